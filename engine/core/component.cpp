@@ -1,0 +1,80 @@
+#include "engine/core/component.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+
+namespace sb {
+
+Component::~Component() { MarkDestroyed(); }
+
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+Scene& Component::GetScene() const { return _gameObject->GetScene(); }
+World& Component::GetWorld() const { return _gameObject->GetScene().GetWorld(); }
+
+void Component::RunCreate() {
+  _created = true;
+  OnCreate();
+}
+
+void Component::RunEnable() {
+  _live = true;
+  if (!_firstFrameDone && !_queuedFirstFrame) GetScene().QueueFirstFrame(this);
+  OnEnable();
+}
+
+void Component::RunDisable() {
+  _live = false;
+  OnDisable();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (_enabled == enabled) return;
+  _enabled = enabled;
+  GameObject& go = *_gameObject;
+  if (!go._born || !go._activeInHierarchy || _destroyStepDone) return;
+  if (enabled) {
+    if (!_created) RunCreate();
+    if (_enabled && !_live) RunEnable();
+  } else if (_live) {
+    RunDisable();
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return GetWorld().Routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) { GetWorld().Routines().Stop(handle); }
+
+void Component::StopAllRoutines() { GetWorld().Routines().StopAllOf(this); }
+
+void Component::Invoke(float delaySeconds, std::function<void()> fn) {
+  GetWorld().AddDelayedCall(this, delaySeconds, std::move(fn));
+}
+
+void Component::CancelInvokes() { GetWorld().CancelDelayedCalls(this); }
+
+void Destroy(Object* object) {
+  if (!object || !object->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (go->_destroyPending) return;
+    go->_destroyPending = true;
+    go->GetScene().QueueDestroy(go);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    if (c->_destroyPending || dynamic_cast<Transform*>(c)) return;
+    c->_destroyPending = true;
+    c->GetScene().QueueDestroy(c);
+  }
+}
+
+void DestroyImmediate(Object* object) {
+  if (!object || !object->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    go->GetScene().DestroyObjectNow(*go);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    if (!dynamic_cast<Transform*>(c)) c->GetScene().DestroyComponentNow(*c);
+  }
+}
+
+}  // namespace sb

@@ -1,0 +1,121 @@
+#pragma once
+// Component: a behaviour on a GameObject, with the lifecycle steps the world
+// calls in its frame order (see World::Step).
+//
+//   OnCreate      once, when created if the object is active in the hierarchy,
+//                 otherwise the first time it becomes active, just before its
+//                 first OnEnable.
+//   OnEnable / OnDisable   whenever its effective state (enabled and active
+//                 in the hierarchy) changes.
+//   OnFirstFrame  once, on the frame after it was enabled, before its first OnUpdate.
+//   OnUpdate, OnLateUpdate, OnFixedUpdate   per frame / per fixed step.
+//   OnDestroy     once, when destroyed, if OnCreate ran.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace sb {
+
+class GameObject;
+class Transform;
+class Scene;
+class World;
+class Collider;
+struct Collision;
+struct PointerEvent;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& GetGameObject() const { return *_gameObject; }
+  Transform& GetTransform() const;
+  Scene& GetScene() const;
+  World& GetWorld() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object active in the hierarchy: its OnEnable has run.
+  bool IsActiveAndEnabled() const { return _live; }
+  bool IsDestroyPending() const { return _destroyPending; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // Routines run by this component: the body runs at once up to its first
+  // wait. They end when the object is deactivated or destroyed, not when
+  // only the component is disabled.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
+
+  // A one-shot call after delay seconds of scaled time; dropped if this
+  // component is destroyed first.
+  void Invoke(float delaySeconds, std::function<void()> fn);
+  void CancelInvokes();
+
+  // Lifecycle steps, empty by default.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnFixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  // Contact callbacks (physics).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(Collision& /*collision*/) {}
+  virtual void OnCollisionExit(Collision& /*collision*/) {}
+
+  // Pointer callbacks (UI elements and 3D colliders under the pointer).
+  virtual void OnPointerDown(const PointerEvent& /*e*/) {}
+  virtual void OnPointerUp(const PointerEvent& /*e*/) {}
+  virtual void OnPointerTap(const PointerEvent& /*e*/) {}
+  virtual void OnBeginDrag(const PointerEvent& /*e*/) {}
+  virtual void OnDrag(const PointerEvent& /*e*/) {}
+  virtual void OnEndDrag(const PointerEvent& /*e*/) {}
+  // True for components that take pointer callbacks (the UI router asks).
+  virtual bool WantsPointer() const { return false; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class World;
+  friend void Destroy(Object*);
+
+  void RunCreate();
+  void RunEnable();
+  void RunDisable();
+
+  GameObject* _gameObject = nullptr;
+  bool _enabled = true;
+  bool _created = false;
+  bool _live = false;
+  bool _firstFrameDone = false;
+  bool _destroyPending = false;
+  bool _destroyStepDone = false;
+  bool _queuedFirstFrame = false;
+  size_t _sceneIndex = 0;
+};
+
+// Deferred destruction of an object or a component, at the end of the frame.
+void Destroy(Object* object);
+inline void Destroy(Object& object) { Destroy(&object); }
+// Destroys at once; for tools and tests.
+void DestroyImmediate(Object* object);
+
+}  // namespace sb

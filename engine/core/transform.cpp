@@ -1,0 +1,190 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace sb {
+
+Transform::~Transform() = default;
+
+void Transform::MarkDirty() {
+  _dirty = true;
+  ++_version;
+  OnTransformChanged();
+  for (Transform* c : _children) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!_dirty) return;
+  Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+               glm::scale(Mat4(1), _localScale);
+  if (_parent) {
+    _world = _parent->LocalToWorld() * local;
+    _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+  } else {
+    _world = local;
+    _worldRotation = _localRotation;
+  }
+  _dirty = false;
+}
+
+const Mat4& Transform::LocalToWorld() const {
+  UpdateWorld();
+  return _world;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  _localPosition = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(Quat q) {
+  _localRotation = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  _localScale = s;
+  MarkDirty();
+}
+
+Vec3 Transform::Position() const {
+  UpdateWorld();
+  return Vec3(_world[3]);
+}
+
+Quat Transform::Rotation() const {
+  UpdateWorld();
+  return _worldRotation;
+}
+
+Vec3 Transform::LossyScale() const {
+  if (!_parent) return _localScale;
+  Vec3 ps = _parent->LossyScale();
+  return ps * _localScale;
+}
+
+void Transform::SetPosition(Vec3 p) {
+  SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(Quat q) {
+  SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  if (_parent) {
+    _localPosition = _parent->InverseTransformPoint(p);
+    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
+  } else {
+    _localPosition = p;
+    _localRotation = glm::normalize(q);
+  }
+  MarkDirty();
+}
+
+void Transform::SetForward(Vec3 v) {
+  if (glm::length(v) < 1e-6f) return;
+  SetRotation(LookRotation(v, Up()));
+}
+
+void Transform::SetUp(Vec3 v) {
+  if (glm::length(v) < 1e-6f) return;
+  SetRotation(FromToRotation(Up(), v) * Rotation());
+}
+
+void Transform::SetRight(Vec3 v) {
+  if (glm::length(v) < 1e-6f) return;
+  SetRotation(FromToRotation(Right(), v) * Rotation());
+}
+
+void Transform::LookAt(Vec3 point, Vec3 worldUp) {
+  Vec3 d = point - Position();
+  if (glm::length(d) < 1e-6f) return;
+  SetRotation(LookRotation(d, worldUp));
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->_parent) t = t->_parent;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->_parent)
+    if (t == &other) return true;
+  return false;
+}
+
+size_t Transform::SiblingIndex() const {
+  if (!_parent) return 0;
+  auto& s = _parent->_children;
+  return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+  if (!_parent) return;
+  auto& s = _parent->_children;
+  s.erase(std::find(s.begin(), s.end(), this));
+  index = std::min(index, s.size());
+  s.insert(s.begin() + static_cast<long>(index), this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->_children)
+      if (c->GetGameObject().Name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+void Transform::DetachFromParent() {
+  if (!_parent) return;
+  auto& s = _parent->_children;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+  if (parent == _parent) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  Vec3 wp = Position();
+  Quat wr = Rotation();
+  Vec3 ws = LossyScale();
+  GameObject& go = GetGameObject();
+  bool wasRoot = _parent == nullptr;
+  DetachFromParent();
+  _parent = parent;
+  if (parent) parent->_children.push_back(this);
+  Scene& scene = go.GetScene();
+  if (wasRoot && parent) scene.RemoveRoot(&go);
+  if (!wasRoot && !parent) scene.AddRoot(&go);
+  if (keepWorldPose) {
+    if (parent) {
+      Vec3 ps = parent->LossyScale();
+      _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                         ps.z != 0 ? ws.z / ps.z : ws.z);
+      _localPosition = parent->InverseTransformPoint(wp);
+      _localRotation = glm::normalize(glm::inverse(parent->Rotation()) * wr);
+    } else {
+      _localScale = ws;
+      _localPosition = wp;
+      _localRotation = wr;
+    }
+  }
+  MarkDirty();
+  go.RefreshActiveInHierarchy();
+}
+
+}  // namespace sb

@@ -1,0 +1,95 @@
+#pragma once
+// Transform: local pose (position, rotation, scale) in a parent hierarchy.
+// World values are computed on demand and cached until something above changes.
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace sb {
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  ~Transform() override;
+
+  // Local pose, relative to the parent.
+  Vec3 LocalPosition() const { return _localPosition; }
+  Quat LocalRotation() const { return _localRotation; }
+  Vec3 LocalScale() const { return _localScale; }
+  Vec3 LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+
+  // World pose.
+  Vec3 Position() const;
+  Quat Rotation() const;
+  Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+  // Scale of the world matrix along the local axes (exact without shear).
+  Vec3 LossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  // Axes in world space, and setters that turn the object so that axis points along v.
+  Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+  Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+  Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+  void SetForward(Vec3 v);
+  void SetUp(Vec3 v);
+  void SetRight(Vec3 v);
+  void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3(0, 1, 0));
+  void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+  void Rotate(Vec3 eulerDegrees) { SetLocalRotation(_localRotation * QuatFromEuler(eulerDegrees)); }
+
+  const Mat4& LocalToWorld() const;
+  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
+  Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
+  Vec3 TransformDirection(Vec3 d) const { return Rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
+  Vec3 TransformVector(Vec3 v) const { return Vec3(LocalToWorld() * Vec4(v, 0)); }
+
+  // Hierarchy. keepWorldPose keeps the world position, rotation and (as far
+  // as it can) scale; otherwise the local values stay and the world pose moves.
+  Transform* Parent() const { return _parent; }
+  void SetParent(Transform* parent, bool keepWorldPose = true);
+  Transform& Root();
+  const std::vector<Transform*>& Children() const { return _children; }
+  size_t ChildCount() const { return _children.size(); }
+  Transform* GetChild(size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
+  // Finds a descendant by a path of names ("Arm/Hand"); null if none.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+  size_t SiblingIndex() const;
+  void SetSiblingIndex(size_t index);
+
+  // Bumped whenever the world pose of this transform may have changed.
+  uint32_t Version() const { return _version; }
+
+ protected:
+  virtual void OnTransformChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkDirty();
+  void UpdateWorld() const;
+  void DetachFromParent();
+
+  Vec3 _localPosition{0};
+  Quat _localRotation{1, 0, 0, 0};
+  Vec3 _localScale{1};
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  mutable Mat4 _world{1};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable bool _dirty = true;
+  uint32_t _version = 0;
+};
+
+}  // namespace sb

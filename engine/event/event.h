@@ -1,0 +1,165 @@
+#pragma once
+// Event<Args...>: an ordered multicast list of listeners.
+//  - Listeners bound in scene data run first, then those added by code, each
+//    group in the order of adding.
+//  - Invoke works on a snapshot taken when it starts: listeners added during
+//    an invocation wait for the next one, and a listener removed during it is
+//    still called this time (it was in the snapshot).
+//  - A listener whose owner object has been destroyed is skipped.
+// Slot<Args...>: a single listener; assigning replaces it; calling empty is a no-op.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace sb {
+
+// Identifies a listener added with a lambda, for removal.
+struct Listener {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+
+template <class... Args>
+class Event {
+ public:
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  // Adds owner->method; identified by (owner, method) for Remove.
+  template <class O>
+  void Add(O* owner, void (O::*method)(Args...)) {
+    auto e = std::make_shared<Entry>();
+    SetOwner(*e, owner);
+    e->key = MethodKey(owner, method);
+    e->fn = [owner, method](Args... args) { (owner->*method)(args...); };
+    _code.push_back(std::move(e));
+  }
+
+  // Removes the first listener added as (owner, method); unknown pairs are ignored.
+  template <class O>
+  void Remove(O* owner, void (O::*method)(Args...)) {
+    auto key = MethodKey(owner, method);
+    for (auto it = _code.begin(); it != _code.end(); ++it) {
+      if ((*it)->key == key) {
+        _code.erase(it);
+        return;
+      }
+    }
+  }
+
+  // Adds a callable; owner (may be null) decides liveness.
+  template <class F>
+  Listener Add(const Object* owner, F&& fn) {
+    auto e = std::make_shared<Entry>();
+    SetOwner(*e, owner);
+    e->id = ++_nextId;
+    e->fn = std::function<void(Args...)>(std::forward<F>(fn));
+    _code.push_back(std::move(e));
+    return Listener{_nextId};
+  }
+
+  void Remove(Listener l) {
+    for (auto it = _code.begin(); it != _code.end(); ++it) {
+      if ((*it)->id == l.id && l.id != 0) {
+        _code.erase(it);
+        return;
+      }
+    }
+  }
+
+  // A listener set up in scene data (the loader adds these).
+  void AddBound(const Object* target, std::function<void(Args...)> fn) {
+    auto e = std::make_shared<Entry>();
+    SetOwner(*e, target);
+    e->fn = std::move(fn);
+    _bound.push_back(std::move(e));
+  }
+
+  // Removes listeners added by code; scene bindings stay.
+  void RemoveAll() { _code.clear(); }
+  size_t Count() const { return _bound.size() + _code.size(); }
+
+  void Invoke(Args... args) {
+    if (_bound.empty() && _code.empty()) return;
+    // One reusable snapshot buffer per nesting depth keeps Invoke free of
+    // heap allocations once the buffers have grown.
+    const size_t depth = _depth;
+    if (depth >= _snapshots.size()) _snapshots.emplace_back();
+    {
+      auto& snap = _snapshots[depth];
+      snap.clear();
+      snap.insert(snap.end(), _bound.begin(), _bound.end());
+      snap.insert(snap.end(), _code.begin(), _code.end());
+    }
+    ++_depth;
+    // Indexed each time: a nested Invoke may grow _snapshots and move it.
+    for (size_t i = 0; i < _snapshots[depth].size(); ++i) {
+      std::shared_ptr<Entry> e = _snapshots[depth][i];
+      if (e->hasOwner && !(e->life && e->life->alive)) continue;
+      e->fn(args...);
+    }
+    --_depth;
+    _snapshots[depth].clear();
+  }
+  void operator()(Args... args) { Invoke(args...); }
+
+ private:
+  struct Entry {
+    std::function<void(Args...)> fn;
+    std::shared_ptr<LifeToken> life;
+    bool hasOwner = false;
+    uint64_t id = 0;
+    std::vector<unsigned char> key;
+  };
+
+  template <class O>
+  static void SetOwner(Entry& e, const O* owner) {
+    if (!owner) return;
+    const Object* o = detail::AsObject(owner);
+    if (!o) return;
+    e.hasOwner = true;
+    e.life = o->Life();
+  }
+
+  template <class O, class M>
+  static std::vector<unsigned char> MethodKey(O* owner, M method) {
+    std::vector<unsigned char> k(sizeof(owner) + sizeof(method));
+    std::memcpy(k.data(), &owner, sizeof(owner));
+    std::memcpy(k.data() + sizeof(owner), &method, sizeof(method));
+    return k;
+  }
+
+  std::vector<std::shared_ptr<Entry>> _bound, _code;
+  std::vector<std::vector<std::shared_ptr<Entry>>> _snapshots;
+  size_t _depth = 0;
+  uint64_t _nextId = 0;
+};
+
+template <class... Args>
+class Slot {
+ public:
+  template <class F>
+  Slot& operator=(F&& fn) {
+    _fn = std::function<void(Args...)>(std::forward<F>(fn));
+    return *this;
+  }
+  Slot& operator=(std::nullptr_t) {
+    _fn = nullptr;
+    return *this;
+  }
+  void operator()(Args... args) const {
+    if (_fn) _fn(args...);
+  }
+  explicit operator bool() const { return static_cast<bool>(_fn); }
+
+ private:
+  std::function<void(Args...)> _fn;
+};
+
+}  // namespace sb
