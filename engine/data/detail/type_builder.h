@@ -1,0 +1,117 @@
+#pragma once
+// TypeBuilder<T>: the fluent registration of one type's fields and methods.
+// Included by registry.h; not a header to include on its own.
+
+#include <concepts>
+#include <type_traits>
+
+#include "engine/data/codecs.h"
+
+namespace sb {
+
+class Component;
+class Asset;
+
+namespace detail {
+template <class A>
+constexpr ArgKind ArgKindOf() {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+  else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
+  else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+  else return ArgKind::Object;
+}
+
+template <class A>
+std::decay_t<A> FromMethodArg(const MethodArg& arg) {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, bool>) {
+    if (auto* b = std::get_if<bool>(&arg)) return *b;
+    if (auto* i = std::get_if<int>(&arg)) return *i != 0;
+    return false;
+  } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
+    if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+    if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(static_cast<int>(*f));
+    return static_cast<D>(0);
+  } else if constexpr (std::is_floating_point_v<D>) {
+    if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+    if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+    return static_cast<D>(0);
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    if (auto* s = std::get_if<std::string>(&arg)) return *s;
+    return {};
+  } else if constexpr (std::is_pointer_v<D>) {
+    if (auto* o = std::get_if<Object*>(&arg)) return *o ? dynamic_cast<D>(*o) : nullptr;
+    return nullptr;
+  } else {
+    static_assert(std::is_pointer_v<D>, "bound method arguments are bool, int, float, string or a pointer");
+  }
+}
+
+template <class T>
+concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : _info(&info) {}
+
+  template <class F, class Owner>
+  TypeBuilder& Field(std::string name, F Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>, "field of another class");
+    _info->fields.push_back(FieldInfo{std::move(name), [member](void* inst, const Json& j, ReadContext& ctx) {
+                                         return FieldCodec<F>::Read(j, static_cast<T*>(inst)->*member, ctx);
+                                       }});
+    return *this;
+  }
+
+  template <class Owner>
+  TypeBuilder& Method(std::string name, void (Owner::*m)()) {
+    _info->methods.push_back(MethodInfo{std::move(name), ArgKind::None, [m](Object& o, const MethodArg&) {
+                                          if (auto* t = dynamic_cast<T*>(&o)) (t->*m)();
+                                        }});
+    return *this;
+  }
+  template <class Owner, class A>
+  TypeBuilder& Method(std::string name, void (Owner::*m)(A)) {
+    _info->methods.push_back(
+        MethodInfo{std::move(name), detail::ArgKindOf<A>(), [m](Object& o, const MethodArg& arg) {
+                     if (auto* t = dynamic_cast<T*>(&o)) (t->*m)(detail::FromMethodArg<A>(arg));
+                   }});
+    return *this;
+  }
+
+  // For assets whose files have a format of their own.
+  TypeBuilder& CustomRead(std::function<bool(T& obj, const Json& file, ReadContext& ctx)> fn) {
+    _info->customRead = [fn](Object& o, const Json& j, ReadContext& ctx) { return fn(static_cast<T&>(o), j, ctx); };
+    return *this;
+  }
+
+  TypeInfo& Info() { return *_info; }
+
+ private:
+  TypeInfo* _info;
+};
+
+template <class T, class Base>
+TypeBuilder<T> TypeRegistry::Add(std::string name) {
+  TypeInfo& info = AddRaw(std::move(name), std::type_index(typeid(T)));
+  if constexpr (!std::is_void_v<Base>) {
+    static_assert(std::is_base_of_v<Base, T>, "Base is not a base of T");
+    info.base = Find(std::type_index(typeid(Base)));
+  }
+  info.isComponent = std::is_base_of_v<Component, T>;
+  info.isAsset = std::is_base_of_v<Asset, T>;
+  if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    info.makeObject = [] { return std::unique_ptr<Object>(new T()); };
+  } else if constexpr (!std::is_base_of_v<Object, T> && std::is_default_constructible_v<T>) {
+    info.makeStruct = [] { return static_cast<void*>(new T()); };
+  }
+  TypeBuilder<T> b(info);
+  if constexpr (detail::HasReflect<T>) T::Reflect(b);
+  return b;
+}
+
+}  // namespace sb

@@ -1,0 +1,78 @@
+#pragma once
+// ReadContext: the state of one content file being read: where we are (file,
+// object path, component, field) for error messages, and the references that
+// are resolved once every object of the file exists.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sb {
+
+using Json = nlohmann::json;
+class GameObject;
+class Scene;
+class Object;
+struct TypeInfo;
+
+// Where paths of a file resolve: a scene's roots, or one instance's root.
+struct RefScope {
+  Scene* scene = nullptr;
+  GameObject* root = nullptr;  // null: paths start at the scene's roots
+};
+
+class ReadContext {
+ public:
+  explicit ReadContext(std::string file) : _file(std::move(file)) {}
+
+  const std::string& File() const { return _file; }
+  const std::string& Error() const { return _error; }
+  bool Failed() const { return !_error.empty(); }
+
+  // "expected <expected>, found <what j is>" at the current place; returns false.
+  bool Fail(std::string_view expected, const Json& found);
+  // A message at the current place; returns false. Only the first problem is kept.
+  bool FailMessage(std::string_view message);
+
+  // Location, for messages.
+  void SetObjectPath(std::string path) { _objectPath = std::move(path); }
+  const std::string& ObjectPath() const { return _objectPath; }
+  void SetComponent(std::string name) { _component = std::move(name); }
+  void SetField(std::string name) { _field = std::move(name); }
+  void PushIndex(size_t i);
+  void PopIndex();
+
+  // Reference resolution, deferred until the file's objects all exist.
+  void SetScope(RefScope scope) { _scope = scope; }
+  RefScope Scope() const { return _scope; }
+  void Defer(std::function<bool(ReadContext&)> fixup);
+  // Runs the deferred fixups in order; false at the first failure.
+  bool ResolveDeferred();
+  // An object by path in the current scope; "" or "." is the scope root.
+  GameObject* ResolveObject(std::string_view path) const;
+
+  // Loads (or finds) an asset; null with the error set if it cannot.
+  Object* LoadAsset(std::string_view path, const TypeInfo* expected);
+
+  static std::string Describe(const Json& j);
+
+ private:
+  struct Fixup {
+    std::function<bool(ReadContext&)> fn;
+    RefScope scope;
+    std::string objectPath, component, field;
+  };
+  std::string Location() const;
+
+  std::string _file;
+  std::string _objectPath, _component, _field;
+  std::vector<size_t> _indices;
+  std::string _error;
+  RefScope _scope;
+  std::vector<Fixup> _fixups;
+};
+
+}  // namespace sb

@@ -1,0 +1,124 @@
+#pragma once
+// The type registry: every component, data asset and plain data struct that
+// content files name registers its serialisable fields and bindable methods
+// once. A class exposes them through a static member (so private fields can
+// be named):
+//
+//   class Platform : public sb::Component {
+//    public:
+//     static void Reflect(sb::TypeBuilder<Platform>& t) {
+//       t.Field("_detector", &Platform::_detector).Method("Complete", &Platform::Complete);
+//     }
+//   ...
+//   registry.Add<Platform>("Platform");            // in game/register.cpp
+//   registry.Add<Laser, Abbility>("Laser");        // with its registered base
+//
+// Field values are read from JSON by FieldCodec<T> (see codecs.h), which
+// knows numbers, bools, strings, vectors, colours, gradients, curves, enums,
+// layer masks, Ref<T> to objects, components and assets, arrays, events and
+// registered structs.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/object.h"
+
+namespace sb {
+
+using Json = nlohmann::json;
+class ReadContext;
+
+// A constant or event argument passed to a bound method.
+using MethodArg = std::variant<std::monostate, bool, int, float, std::string, Object*>;
+
+enum class ArgKind { None, Bool, Int, Float, String, Object };
+
+struct FieldInfo {
+  std::string name;
+  // Reads the JSON value into the field of instance; false with ctx's error set.
+  std::function<bool(void* instance, const Json& value, ReadContext& ctx)> read;
+};
+
+struct MethodInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Object& target, const MethodArg& arg)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  const TypeInfo* base = nullptr;
+  bool isComponent = false;
+  bool isAsset = false;
+  std::function<std::unique_ptr<Object>()> makeObject;  // components and assets
+  std::function<void*()> makeStruct;                    // unused for objects
+  // Called after the fields of an asset or component were read (for
+  // assets with a format of their own, such as clips, see customRead).
+  std::function<bool(Object& obj, const Json& file, ReadContext& ctx)> customRead;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  // Search this type, then its bases.
+  const FieldInfo* FindField(std::string_view name) const;
+  const MethodInfo* FindMethod(std::string_view name) const;
+  bool IsA(const TypeInfo& other) const;
+};
+
+template <class T>
+class TypeBuilder;
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+
+  // Registers T under name, with its fields from T::Reflect if it has one,
+  // and an optional registered base whose fields and methods it inherits.
+  template <class T, class Base = void>
+  TypeBuilder<T> Add(std::string name);
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  // The registered type of a live object (its most derived registered class).
+  const TypeInfo* TypeOf(const Object& obj) const;
+  template <class T>
+  const TypeInfo* Find() const {
+    return Find(std::type_index(typeid(T)));
+  }
+  const std::vector<std::unique_ptr<TypeInfo>>& All() const { return _types; }
+
+  // Enums read from strings: RegisterEnum<ForceMode>({{"Force", ForceMode::Force}, ...}).
+  template <class E>
+  void RegisterEnum(std::vector<std::pair<std::string, E>> values) {
+    auto& table = _enums[std::type_index(typeid(E))];
+    table.clear();
+    for (auto& [n, v] : values) table.push_back({n, static_cast<long long>(v)});
+  }
+  // The enum table of a type, or null.
+  const std::vector<std::pair<std::string, long long>>* EnumTable(std::type_index type) const;
+
+  TypeInfo& AddRaw(std::string name, std::type_index type);
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> _types;
+  std::unordered_map<std::string, TypeInfo*> _byName;
+  std::unordered_map<std::type_index, TypeInfo*> _byType;
+  std::unordered_map<std::type_index, std::vector<std::pair<std::string, long long>>> _enums;
+};
+
+// Calls a method by name on every component of obj whose registered type has
+// it (clip events, Invoke by name). Returns how many were called.
+class GameObject;
+int SendMessage(GameObject& obj, std::string_view method, const MethodArg& arg = {});
+
+}  // namespace sb
+
+#include "engine/data/detail/type_builder.h"
