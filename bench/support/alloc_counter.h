@@ -1,0 +1,11 @@
+#pragma once
+// Counts heap allocations made through global operator new, so benchmarks
+// can report allocations per frame.
+
+#include <cstdint>
+
+namespace bench {
+
+uint64_t AllocationCount();
+
+}  // namespace bench

@@ -1,0 +1,7 @@
+#include "engine/data/registry.h"
+
+namespace sb {
+
+void RegisterPhysicsTypes(TypeRegistry& registry) { (void)registry; }
+
+}  // namespace sb

@@ -1,0 +1,7 @@
+#include "engine/data/registry.h"
+
+namespace sb {
+
+void RegisterUiTypes(TypeRegistry& registry) { (void)registry; }
+
+}  // namespace sb
