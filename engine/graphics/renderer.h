@@ -1,0 +1,57 @@
+#pragma once
+// Renderer: what every drawn component shares: its materials (shared assets
+// or per-renderer instances), visibility and shadow switches. The app's
+// renderer finds them through the scene's RenderList; nothing here needs GL.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/graphics/material.h"
+#include "engine/graphics/mesh.h"
+
+namespace sb {
+
+class Renderer : public Component {
+ public:
+  Renderer() = default;
+  ~Renderer() override;
+
+  // The first material. GetMaterial() makes (once) and returns this
+  // renderer's own instance of the shared material, so edits touch only
+  // this renderer; GetSharedMaterial() is the asset itself.
+  Material* GetMaterial();
+  Material* GetSharedMaterial() const;
+  void SetSharedMaterial(Material* material);
+  // Every slot (one per sub-mesh for mesh renderers; usually one).
+  std::vector<Material*> GetMaterials();
+  std::vector<Material*> GetSharedMaterials() const;
+  void SetSharedMaterials(const std::vector<Material*>& materials);
+  size_t MaterialCount() const { return _slots.size(); }
+  // The material drawn in slot i: the instance if there is one, else the shared one, else the default.
+  const Material& DrawnMaterial(size_t i = 0) const;
+
+  bool CastShadows() const { return _castShadows; }
+  void SetCastShadows(bool on) { _castShadows = on; }
+  bool ReceiveShadows() const { return _receiveShadows; }
+  void SetReceiveShadows(bool on) { _receiveShadows = on; }
+  // Drawn when enabled on an active object; a disabled renderer is skipped.
+  bool IsVisible() const { return IsActiveAndEnabled(); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Reflect(TypeBuilder<Renderer>& t);
+
+ protected:
+  struct Slot {
+    Ref<Material> shared;
+    std::unique_ptr<Material> instance;
+  };
+  std::vector<Slot> _slots;
+  bool _castShadows = true;
+  bool _receiveShadows = true;
+  std::vector<Ref<Material>> _materials;  // as read from content files
+};
+
+}  // namespace sb

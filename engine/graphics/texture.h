@@ -1,0 +1,57 @@
+#pragma once
+// Texture: RGBA8 pixels made in code (the game has no imported art). The
+// renderer uploads a texture the first time it is drawn and again whenever
+// Version() changes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/data/assets.h"
+#include "engine/math/math.h"
+
+namespace sb {
+
+enum class TextureWrap { Repeat, Clamp };
+enum class TextureFilter { Linear, Nearest };
+
+class Texture : public Asset {
+ public:
+  Texture() = default;
+  Texture(int width, int height, Color fill = Color::White());
+
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+  // Row-major from the bottom row up (GL order), 4 bytes a pixel.
+  const std::vector<uint8_t>& Pixels() const { return _pixels; }
+  std::vector<uint8_t>& MutablePixels() { ++_version; return _pixels; }
+  void Resize(int width, int height, Color fill = Color::Clear());
+  void SetPixel(int x, int y, Color c);
+  Color GetPixel(int x, int y) const;
+  // Bilinear sample at uv in 0..1 (wraps or clamps per Wrap()).
+  Color Sample(Vec2 uv) const;
+
+  TextureWrap Wrap() const { return _wrap; }
+  void SetWrap(TextureWrap w) { _wrap = w; ++_version; }
+  TextureFilter Filter() const { return _filter; }
+  void SetFilter(TextureFilter f) { _filter = f; ++_version; }
+  uint32_t Version() const { return _version; }
+
+  // Shared built-in textures, registered in Assets under "builtin/..." on first use.
+  static Texture* White();
+  // A tileable pattern for scrolling surfaces (conveyors, energy beams).
+  static Texture* Stripes();
+  // A soft round dot for particles.
+  static Texture* SoftDot();
+  // Tileable value noise, for dissolve edges.
+  static Texture* Noise();
+
+ private:
+  int _width = 0, _height = 0;
+  std::vector<uint8_t> _pixels;
+  TextureWrap _wrap = TextureWrap::Repeat;
+  TextureFilter _filter = TextureFilter::Linear;
+  uint32_t _version = 1;
+};
+
+}  // namespace sb
