@@ -1,1 +1,54 @@
-int main() { return 0; }
+// skybrawl: plays the game in a window, or headless for tests, bots and benchmarks.
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/session.h"
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/data/loader.h"
+#include "engine/services/log.h"
+#include "engine/time/time.h"
+#include "game/game.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::Options opt;
+  std::string error;
+  if (!app::ParseOptions(args, opt, error)) {
+    std::fprintf(stderr, "skybrawl: %s\nTry 'skybrawl --help'.\n", error.c_str());
+    return 2;
+  }
+  if (opt.help) {
+    std::fputs(app::UsageText(), stdout);
+    return 0;
+  }
+  if (!opt.contentDir.empty()) sb::Assets::SetContentRoot(opt.contentDir);
+  game::RegisterGameTypes(sb::TypeRegistry::Instance());
+  if (!sb::InitContent(error)) {
+    std::fprintf(stderr, "skybrawl: content: %s\n", error.c_str());
+    return 1;
+  }
+  if (opt.checkContent) {
+    sb::World world;
+    int files = 0;
+    if (!sb::ContentLoader::CheckAll(world, error, &files)) {
+      std::fprintf(stderr, "skybrawl: content check failed: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("content ok: %d files in %s\n", files, sb::Assets::ContentRoot().c_str());
+    return 0;
+  }
+  if (opt.level >= sb::BuildList::Count()) {
+    std::fprintf(stderr, "skybrawl: --level %d: build.json lists scenes 0 to %d\n", opt.level,
+                 sb::BuildList::Count() - 1);
+    return 2;
+  }
+  return app::RunSession(opt);
+}

@@ -1,3 +1,10 @@
+#include "engine/data/register_engine.h"
+#include "game/game.h"
+
 namespace game {
-void RegisterGameTypes() {}
+
+void RegisterGameTypes(sb::TypeRegistry& registry) {
+  sb::RegisterEngineTypes(registry);
 }
+
+}  // namespace game

@@ -51,6 +51,9 @@ class ReadContext {
   void Defer(std::function<bool(ReadContext&)> fixup);
   // Runs the deferred fixups in order; false at the first failure.
   bool ResolveDeferred();
+  // The same, with every fixup resolving in scope (a prefab instance's root,
+  // which did not exist yet when its fields were read).
+  bool ResolveDeferredIn(RefScope scope);
   // An object by path in the current scope; "" or "." is the scope root.
   GameObject* ResolveObject(std::string_view path) const;
 

@@ -1,0 +1,115 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+const char* UsageText() {
+  return R"(Usage: skybrawl [options]
+
+Plays Skybrawl in a window, or without one with --headless.
+
+  --headless           run without a window (also when no display is found)
+  --level N            start in the scene with build index N (0 is the main menu)
+  --ability NAME       pick this ability for the run (Lasers, Fireball, Fist, Wings, Tentacles)
+  --seed S             seed the random generator (a whole number >= 0)
+  --data-dir DIR       keep saved data in DIR instead of $XDG_DATA_HOME/skybrawl
+  --reset-progress     forget all saved data before starting
+  --bot                let the autopilot play through the same input as a person
+  --max-seconds T      stop after T seconds of game time (headless default: 120)
+  --screenshot FILE    write a PNG of the window after --frames N frames, then exit
+  --frames N           frames to run before the screenshot
+  --content-dir DIR    read content files from DIR
+  --check-content      check every content file and exit (non-zero on the first problem)
+  --help               show this text
+
+A headless run prints one JSON line: level, ability, result, seconds, kills,
+money, frames; it exits 0 when the run ended in a win or a loss.
+)";
+}
+
+static bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e && out >= lo && out <= hi;
+}
+
+static bool ParseDouble(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--bot") o.bot = true;
+    else if (a == "--check-content") o.checkContent = true;
+    else if (a == "--reset-progress") o.resetProgress = true;
+    else if (a == "--level") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, 1000, n)) {
+        error = "--level expects a build index (a whole number >= 0), got '" + v + "'";
+        return false;
+      }
+      o.level = static_cast<int>(n);
+    } else if (a == "--ability") {
+      if (!value(o.ability)) return false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, 4294967295LL, n)) {
+        error = "--seed expects a whole number from 0 to 4294967295, got '" + v + "'";
+        return false;
+      }
+      o.seed = static_cast<unsigned>(n);
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--content-dir") {
+      if (!value(o.contentDir)) return false;
+    } else if (a == "--max-seconds") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.maxSeconds) || o.maxSeconds <= 0) {
+        error = "--max-seconds expects a positive number of seconds, got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 10000000, n)) {
+        error = "--frames expects a whole number >= 1, got '" + v + "'";
+        return false;
+      }
+      o.frames = static_cast<int>(n);
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+  if (o.frames > 0 && o.screenshot.empty()) {
+    error = "--frames goes with --screenshot FILE";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// Command-line options of the skybrawl executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool bot = false;
+  bool checkContent = false;
+  bool resetProgress = false;
+  int level = -1;              // build index to start in; -1: the main menu (0)
+  std::string ability;         // ability name to pick for the run
+  std::optional<unsigned> seed;
+  std::string dataDir;
+  std::string contentDir;
+  double maxSeconds = 0;       // 0: no limit (headless defaults to 120)
+  std::string screenshot;
+  int frames = 0;
+};
+
+// Parses argv; on a bad flag returns false and sets error to a message for the user.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* UsageText();
+
+}  // namespace app

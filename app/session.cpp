@@ -1,0 +1,74 @@
+#include "app/session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/data/loader.h"
+#include "engine/services/log.h"
+#include "engine/time/time.h"
+#include "game/game.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr double kDefaultHeadlessSeconds = 120.0;
+
+bool HasDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+int RunHeadless(sb::World& world, const Options& opt, int level) {
+  const double limit = opt.maxSeconds > 0 ? opt.maxSeconds : kDefaultHeadlessSeconds;
+  uint64_t frames = 0;
+  game::RunStatus status;
+  double seconds = 0;
+  while (seconds < limit) {
+    world.Step(kFrameStep);
+    ++frames;
+    seconds += kFrameStep;
+    status = game::GetRunStatus(world);
+    if (status.result != "none") break;
+  }
+  nlohmann::ordered_json summary = {{"level", level},
+                            {"ability", opt.ability},
+                            {"result", status.result == "none" ? "timeout" : status.result},
+                            {"seconds", std::round(seconds * 100.0) / 100.0},
+                            {"kills", status.kills},
+                            {"money", status.money},
+                            {"frames", frames}};
+  std::printf("%s\n", summary.dump().c_str());
+  std::fflush(stdout);
+  bool ended = status.result == "win" || status.result == "lose";
+  if (ended || !opt.bot) return 0;
+  return 3;
+}
+
+}  // namespace
+
+int RunSession(const Options& opt) {
+  sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
+  sb::World world;
+  sb::InstallSceneBuilder(world);
+  int level = opt.level >= 0 ? opt.level : 0;
+  std::string error;
+  if (!world.LoadSceneNow(level, &error)) {
+    std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
+    return 1;
+  }
+  bool headless = opt.headless || !HasDisplay();
+  if (!headless) {
+    sb::Log::Info("no renderer in this build yet; running headless");
+  }
+  return RunHeadless(world, opt, level);
+}
+
+}  // namespace app

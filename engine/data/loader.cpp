@@ -1,0 +1,551 @@
+#include "engine/data/loader.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/data/read_context.h"
+#include "engine/data/register_engine.h"
+#include "engine/data/registry.h"
+#include "engine/services/log.h"
+#include "engine/ui/rect_transform.h"
+
+namespace sb {
+
+bool ReadContentJson(std::string_view contentPath, Json& out, std::string& error);
+
+namespace {
+
+// Prefabs may nest; a prefab that contains itself would never end.
+constexpr int kMaxPrefabDepth = 16;
+
+bool CheckKeys(const Json& j, std::initializer_list<const char*> allowed, ReadContext& ctx, const char* what) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool ok = false;
+    for (const char* a : allowed)
+      if (it.key() == a) ok = true;
+    if (!ok) return ctx.FailMessage("unknown key '" + it.key() + "' in " + what);
+  }
+  return true;
+}
+
+std::string JoinPath(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "/" + name;
+}
+
+class Builder {
+ public:
+  Builder(Scene& scene, int depth = 0) : _scene(scene), _depth(depth) {}
+
+  GameObject* BuildObject(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath);
+
+ private:
+  GameObject* BuildPlain(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath);
+  GameObject* BuildInstance(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath);
+  bool ReadCommon(const Json& j, GameObject& go, ReadContext& ctx);
+  bool ReadTransform(const Json& j, Transform& t, ReadContext& ctx);
+  bool ReadRect(const Json& j, GameObject& go, ReadContext& ctx);
+  bool ReadComponent(const Json& j, GameObject& go, ReadContext& ctx);
+  bool ReadFields(const Json& fields, Object& target, const TypeInfo& type, ReadContext& ctx);
+  bool ReadChildren(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path);
+  bool ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, const std::string& rootPath);
+
+  Scene& _scene;
+  int _depth;
+};
+
+bool Builder::ReadFields(const Json& fields, Object& target, const TypeInfo& type, ReadContext& ctx) {
+  if (!fields.is_object()) return ctx.Fail("\"fields\": an object of field values", fields);
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    ctx.SetField(it.key());
+    const FieldInfo* f = type.FindField(it.key());
+    if (!f) return ctx.FailMessage("unknown field");
+    if (!f->read(&target, it.value(), ctx)) return false;
+  }
+  ctx.SetField("");
+  return true;
+}
+
+bool Builder::ReadTransform(const Json& j, Transform& t, ReadContext& ctx) {
+  if (!j.is_object()) return ctx.Fail("\"transform\": an object", j);
+  if (!CheckKeys(j, {"position", "rotation", "scale"}, ctx, "a transform")) return false;
+  ctx.SetComponent("Transform");
+  if (j.contains("position")) {
+    ctx.SetField("position");
+    Vec3 p;
+    if (!FieldCodec<Vec3>::Read(j["position"], p, ctx)) return false;
+    t.SetLocalPosition(p);
+  }
+  if (j.contains("rotation")) {
+    ctx.SetField("rotation");
+    Quat q;
+    if (!FieldCodec<Quat>::Read(j["rotation"], q, ctx)) return false;
+    t.SetLocalRotation(q);
+  }
+  if (j.contains("scale")) {
+    ctx.SetField("scale");
+    Vec3 s;
+    if (j["scale"].is_number()) {
+      float v = j["scale"].get<float>();
+      s = Vec3(v);
+    } else if (!FieldCodec<Vec3>::Read(j["scale"], s, ctx)) {
+      return false;
+    }
+    t.SetLocalScale(s);
+  }
+  ctx.SetComponent("");
+  ctx.SetField("");
+  return true;
+}
+
+bool Builder::ReadRect(const Json& j, GameObject& go, ReadContext& ctx) {
+  auto* rt = dynamic_cast<RectTransform*>(&go.GetTransform());
+  if (!rt) return ctx.FailMessage("\"rect\" on an object that was not made as a UI object");
+  if (!j.is_object()) return ctx.Fail("\"rect\": an object", j);
+  if (!CheckKeys(j, {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "rotation", "scale"}, ctx,
+                 "a rect"))
+    return false;
+  ctx.SetComponent("RectTransform");
+  Vec2 v;
+  auto read2 = [&](const char* key, auto set) {
+    if (!j.contains(key)) return true;
+    ctx.SetField(key);
+    if (!FieldCodec<Vec2>::Read(j[key], v, ctx)) return false;
+    set(v);
+    return true;
+  };
+  if (!read2("anchorMin", [&](Vec2 a) { rt->SetAnchorMin(a); })) return false;
+  if (!read2("anchorMax", [&](Vec2 a) { rt->SetAnchorMax(a); })) return false;
+  if (!read2("pivot", [&](Vec2 a) { rt->SetPivot(a); })) return false;
+  if (!read2("sizeDelta", [&](Vec2 a) { rt->SetSizeDelta(a); })) return false;
+  if (j.contains("anchoredPosition")) {
+    ctx.SetField("anchoredPosition");
+    const Json& p = j["anchoredPosition"];
+    if (p.is_array() && p.size() == 3) {
+      Vec3 v3;
+      if (!FieldCodec<Vec3>::Read(p, v3, ctx)) return false;
+      rt->SetAnchoredPosition3D(v3);
+    } else {
+      if (!FieldCodec<Vec2>::Read(p, v, ctx)) return false;
+      rt->SetAnchoredPosition(v);
+    }
+  }
+  if (j.contains("rotation")) {
+    ctx.SetField("rotation");
+    Quat q;
+    if (!FieldCodec<Quat>::Read(j["rotation"], q, ctx)) return false;
+    rt->SetLocalRotation(q);
+  }
+  if (j.contains("scale")) {
+    ctx.SetField("scale");
+    Vec3 s;
+    if (!FieldCodec<Vec3>::Read(j["scale"], s, ctx)) return false;
+    rt->SetLocalScale(s);
+  }
+  ctx.SetComponent("");
+  ctx.SetField("");
+  return true;
+}
+
+bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    return ctx.Fail("a component {\"type\": \"Name\", \"fields\": {...}}", j);
+  std::string typeName = j["type"].get<std::string>();
+  ctx.SetComponent(typeName);
+  if (!CheckKeys(j, {"type", "enabled", "fields"}, ctx, "a component")) return false;
+  const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+  if (!type) return ctx.FailMessage("unknown component type");
+  if (!type->isComponent || !type->makeObject) return ctx.FailMessage("not a component type");
+  std::unique_ptr<Object> obj = type->makeObject();
+  auto* comp = static_cast<Component*>(obj.release());
+  go.AttachComponent(std::unique_ptr<Component>(comp));
+  if (j.contains("enabled")) {
+    ctx.SetField("enabled");
+    bool e = true;
+    if (!FieldCodec<bool>::Read(j["enabled"], e, ctx)) return false;
+    comp->SetEnabled(e);
+  }
+  if (j.contains("fields") && !ReadFields(j["fields"], *comp, *type, ctx)) return false;
+  ctx.SetComponent("");
+  return true;
+}
+
+bool Builder::ReadCommon(const Json& j, GameObject& go, ReadContext& ctx) {
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) return ctx.Fail("\"name\": a string", j["name"]);
+    go.SetName(j["name"].get<std::string>());
+  }
+  if (j.contains("layer")) {
+    const Json& l = j["layer"];
+    int layer = -1;
+    if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
+    else if (l.is_number_integer()) layer = l.get<int>();
+    if (layer < 0 || layer >= Layers::kCount)
+      return ctx.FailMessage("unknown layer " + l.dump() + " (layers are named in layers.json)");
+    go.SetLayer(layer);
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean()) return ctx.Fail("\"active\": true or false", j["active"]);
+    go.SetActive(j["active"].get<bool>());
+  }
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) return ctx.Fail("\"tag\": a string", j["tag"]);
+    go.SetTag(j["tag"].get<std::string>());
+  }
+  if (j.contains("transform") && !ReadTransform(j["transform"], go.GetTransform(), ctx)) return false;
+  if (j.contains("rect") && !ReadRect(j["rect"], go, ctx)) return false;
+  return true;
+}
+
+bool Builder::ReadChildren(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path) {
+  if (!j.contains("children")) return true;
+  if (!j["children"].is_array()) return ctx.Fail("\"children\": an array of objects", j["children"]);
+  for (const Json& c : j["children"])
+    if (!BuildObject(c, &go.GetTransform(), ctx, path)) return false;
+  return true;
+}
+
+GameObject* Builder::BuildObject(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath) {
+  if (!j.is_object()) {
+    ctx.SetObjectPath(parentPath);
+    ctx.Fail("an object", j);
+    return nullptr;
+  }
+  return j.contains("prefab") ? BuildInstance(j, parent, ctx, parentPath) : BuildPlain(j, parent, ctx, parentPath);
+}
+
+GameObject* Builder::BuildPlain(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath) {
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+  std::string path = JoinPath(parentPath, name);
+  ctx.SetObjectPath(path);
+  ctx.SetComponent("");
+  ctx.SetField("");
+  if (!CheckKeys(j, {"name", "layer", "active", "tag", "transform", "rect", "components", "children"}, ctx,
+                 "an object"))
+    return nullptr;
+  GameObject& go = _scene.CreateUnbornObject(name, parent, j.contains("rect"));
+  if (!ReadCommon(j, go, ctx)) return nullptr;
+  if (j.contains("components")) {
+    if (!j["components"].is_array()) {
+      ctx.Fail("\"components\": an array", j["components"]);
+      return nullptr;
+    }
+    for (const Json& c : j["components"]) {
+      ctx.SetObjectPath(path);
+      if (!ReadComponent(c, go, ctx)) return nullptr;
+    }
+  }
+  if (!ReadChildren(j, go, ctx, path)) return nullptr;
+  return &go;
+}
+
+GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath) {
+  std::string shownName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  ctx.SetObjectPath(JoinPath(parentPath, shownName.empty() ? "(prefab instance)" : shownName));
+  ctx.SetComponent("");
+  ctx.SetField("");
+  if (!CheckKeys(j, {"prefab", "name", "layer", "active", "tag", "transform", "rect", "overrides", "components",
+                     "children"},
+                 ctx, "a prefab instance"))
+    return nullptr;
+  if (!j["prefab"].is_string()) {
+    ctx.Fail("\"prefab\": a content path", j["prefab"]);
+    return nullptr;
+  }
+  if (_depth >= kMaxPrefabDepth) {
+    ctx.FailMessage("prefabs nest too deep (does a prefab contain itself?)");
+    return nullptr;
+  }
+  std::string prefabPath = j["prefab"].get<std::string>();
+  std::string err;
+  auto* prefab = dynamic_cast<Prefab*>(Assets::Load(prefabPath, &err, TypeRegistry::Instance().Find("Prefab")));
+  if (!prefab) {
+    ctx.FailMessage(err.empty() ? "prefab '" + prefabPath + "' could not be loaded" : err);
+    return nullptr;
+  }
+  // The prefab's own references resolve inside the instance.
+  ReadContext inner(prefabPath);
+  Builder nested(_scene, _depth + 1);
+  inner.SetScope({&_scene, nullptr});
+  GameObject* root = nested.BuildObject(prefab->Root(), parent, inner, "");
+  if (!root) {
+    ctx.FailMessage(inner.Error());
+    return nullptr;
+  }
+  if (!inner.ResolveDeferredIn({&_scene, root})) {
+    ctx.FailMessage(inner.Error());
+    return nullptr;
+  }
+  std::string path = JoinPath(parentPath, shownName.empty() ? root->Name() : shownName);
+  ctx.SetObjectPath(path);
+  if (!ReadCommon(j, *root, ctx)) return nullptr;
+  if (j.contains("overrides")) {
+    if (!j["overrides"].is_array()) {
+      ctx.Fail("\"overrides\": an array", j["overrides"]);
+      return nullptr;
+    }
+    for (const Json& o : j["overrides"]) {
+      ctx.SetObjectPath(path);
+      if (!ApplyOverride(o, *root, ctx, path)) return nullptr;
+    }
+  }
+  if (j.contains("components")) {
+    if (!j["components"].is_array()) {
+      ctx.Fail("\"components\": an array", j["components"]);
+      return nullptr;
+    }
+    for (const Json& c : j["components"]) {
+      ctx.SetObjectPath(path);
+      if (!ReadComponent(c, *root, ctx)) return nullptr;
+    }
+  }
+  if (!ReadChildren(j, *root, ctx, path)) return nullptr;
+  return root;
+}
+
+bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, const std::string& rootPath) {
+  if (!o.is_object()) return ctx.Fail("an override {\"path\": ..., \"component\": ..., \"fields\": {...}}", o);
+  if (!CheckKeys(o, {"path", "component", "index", "enabled", "fields", "active", "transform"}, ctx, "an override"))
+    return false;
+  std::string sub = o.value("path", std::string());
+  GameObject* target = &root;
+  if (!sub.empty()) {
+    Transform* t = root.GetTransform().Find(sub);
+    if (!t) return ctx.FailMessage("override path '" + sub + "' names no object of the prefab");
+    target = &t->GetGameObject();
+  }
+  ctx.SetObjectPath(JoinPath(rootPath, sub));
+  if (o.contains("active")) {
+    if (!o["active"].is_boolean()) return ctx.Fail("\"active\": true or false", o["active"]);
+    target->SetActive(o["active"].get<bool>());
+  }
+  if (o.contains("transform") && !ReadTransform(o["transform"], target->GetTransform(), ctx)) return false;
+  if (!o.contains("component")) {
+    if (o.contains("fields") || o.contains("enabled")) return ctx.FailMessage("an override with fields names its \"component\"");
+    return true;
+  }
+  if (!o["component"].is_string()) return ctx.Fail("\"component\": a type name", o["component"]);
+  std::string typeName = o["component"].get<std::string>();
+  ctx.SetComponent(typeName);
+  const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+  if (!type) return ctx.FailMessage("unknown component type");
+  int index = o.value("index", 0);
+  Component* found = nullptr;
+  int seen = 0;
+  for (auto& c : target->Components()) {
+    const TypeInfo* t = TypeRegistry::Instance().TypeOf(*c);
+    if (t && t->IsA(*type) && seen++ == index) {
+      found = c.get();
+      break;
+    }
+  }
+  if (!found) return ctx.FailMessage("the object has no such component to override");
+  if (o.contains("enabled")) {
+    if (!o["enabled"].is_boolean()) return ctx.Fail("\"enabled\": true or false", o["enabled"]);
+    found->SetEnabled(o["enabled"].get<bool>());
+  }
+  if (o.contains("fields")) {
+    const TypeInfo* actual = TypeRegistry::Instance().TypeOf(*found);
+    if (!ReadFields(o["fields"], *found, *actual, ctx)) return false;
+  }
+  ctx.SetComponent("");
+  return true;
+}
+
+std::vector<std::string>& BuildScenes() {
+  static std::vector<std::string> scenes;
+  return scenes;
+}
+
+}  // namespace
+
+bool ContentLoader::BuildSceneJson(const Json& file, const std::string& label, Scene& scene, std::string& error) {
+  ReadContext ctx(label);
+  ctx.SetScope({&scene, nullptr});
+  if (!file.is_object() || file.value("type", std::string()) != "Scene") {
+    error = label + ": expected a scene {\"type\": \"Scene\", \"objects\": [...]}, found " + ReadContext::Describe(file);
+    return false;
+  }
+  if (!CheckKeys(file, {"type", "name", "objects"}, ctx, "a scene file")) {
+    error = ctx.Error();
+    return false;
+  }
+  if (file.contains("name") && file["name"].is_string()) {
+    // Scenes are named after their file unless they say otherwise.
+  }
+  if (!file.contains("objects") || !file["objects"].is_array()) {
+    error = label + ": \"objects\" must be an array of objects";
+    return false;
+  }
+  Builder b(scene);
+  for (const Json& o : file["objects"]) {
+    if (!b.BuildObject(o, nullptr, ctx, "")) {
+      error = ctx.Error();
+      return false;
+    }
+  }
+  if (!ctx.ResolveDeferred()) {
+    error = ctx.Error();
+    return false;
+  }
+  return true;
+}
+
+bool ContentLoader::BuildSceneFile(std::string_view contentPath, Scene& scene, std::string& error) {
+  Json j;
+  if (!ReadContentJson(contentPath, j, error)) return false;
+  return BuildSceneJson(j, std::string(contentPath), scene, error);
+}
+
+GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Transform* parent, std::string& error) {
+  ReadContext ctx(prefab.Path().empty() ? prefab.Name() : prefab.Path());
+  ctx.SetScope({&scene, nullptr});
+  Builder b(scene, 1);
+  GameObject* root = b.BuildObject(prefab.Root(), parent, ctx, "");
+  if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
+  if (!root) {
+    error = ctx.Error();
+    return nullptr;
+  }
+  return root;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent, bool keepLocalPose) {
+  std::string error;
+  size_t before = _roots.size();
+  size_t childBefore = parent ? parent->ChildCount() : 0;
+  GameObject* root = ContentLoader::BuildPrefab(prefab, *this, parent, error);
+  if (!root) {
+    Log::Error("instantiate " + prefab.Path() + ": " + error);
+    // Remove the partial copy (unborn, so no step runs).
+    if (parent) {
+      while (parent->ChildCount() > childBefore) DestroyImmediate(&parent->GetChild(parent->ChildCount() - 1)->GetGameObject());
+    } else {
+      while (_roots.size() > before) DestroyImmediate(_roots.back());
+    }
+    return nullptr;
+  }
+  if (parent && !keepLocalPose) {
+    // The template's pose is taken as a world pose.
+    Transform& t = root->GetTransform();
+    Vec3 p = t.LocalPosition();
+    Quat r = t.LocalRotation();
+    t.SetPositionAndRotation(p, r);
+  }
+  root->RefreshActiveInHierarchy();
+  Birth({root});
+  return root;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent) {
+  std::string error;
+  size_t before = _roots.size();
+  size_t childBefore = parent ? parent->ChildCount() : 0;
+  GameObject* root = ContentLoader::BuildPrefab(prefab, *this, parent, error);
+  if (!root) {
+    Log::Error("instantiate " + prefab.Path() + ": " + error);
+    if (parent) {
+      while (parent->ChildCount() > childBefore) DestroyImmediate(&parent->GetChild(parent->ChildCount() - 1)->GetGameObject());
+    } else {
+      while (_roots.size() > before) DestroyImmediate(_roots.back());
+    }
+    return nullptr;
+  }
+  root->GetTransform().SetPositionAndRotation(position, rotation);
+  Birth({root});
+  return root;
+}
+
+bool BuildList::Load(std::string& error) {
+  Json j;
+  if (!ReadContentJson("build.json", j, error)) return false;
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    error = "build.json: expected {\"scenes\": [\"scenes/menu.json\", ...]}";
+    return false;
+  }
+  BuildScenes().clear();
+  for (auto& s : j["scenes"]) {
+    if (!s.is_string()) {
+      error = "build.json: scene entries are content paths";
+      return false;
+    }
+    BuildScenes().push_back(s.get<std::string>());
+  }
+  return true;
+}
+
+int BuildList::Count() { return static_cast<int>(BuildScenes().size()); }
+
+const std::string& BuildList::ScenePath(int i) {
+  static const std::string none;
+  return i >= 0 && i < Count() ? BuildScenes()[static_cast<size_t>(i)] : none;
+}
+
+bool InitContent(std::string& error) {
+  RegisterEngineTypes(TypeRegistry::Instance());
+  std::string layers = Assets::Resolve("layers.json");
+  if (std::filesystem::exists(layers)) {
+    if (!Layers::Load(layers, error)) return false;
+  }
+  return BuildList::Load(error);
+}
+
+void InstallSceneBuilder(World& world) {
+  world.SetSceneBuilder([](Scene& scene, int index, std::string& error) {
+    if (index < 0 || index >= BuildList::Count()) {
+      error = "no scene with build index " + std::to_string(index) + " (build.json lists " +
+              std::to_string(BuildList::Count()) + ")";
+      return false;
+    }
+    return ContentLoader::BuildSceneFile(BuildList::ScenePath(index), scene, error);
+  });
+}
+
+bool ContentLoader::CheckAll(World& world, std::string& error, int* filesChecked) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  const fs::path root(Assets::ContentRoot());
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+    if (it->is_regular_file() && it->path().extension() == ".json")
+      files.push_back(fs::relative(it->path(), root).generic_string());
+  if (ec) {
+    error = Assets::ContentRoot() + ": cannot list the content folder (" + ec.message() + ")";
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  int count = 0;
+  for (const std::string& f : files) {
+    if (f == "build.json" || f == "layers.json") {
+      ++count;
+      continue;
+    }
+    Json j;
+    if (!ReadContentJson(f, j, error)) return false;
+    std::string type = j.is_object() ? j.value("type", std::string()) : std::string();
+    if (type == "Scene") {
+      Scene scratch(world, f, -1);
+      if (!BuildSceneJson(j, f, scratch, error)) return false;
+    } else {
+      Object* asset = Assets::Load(f, &error);
+      if (!asset) return false;
+      if (auto* prefab = dynamic_cast<Prefab*>(asset)) {
+        Scene scratch(world, f, -1);
+        if (!BuildPrefab(*prefab, scratch, nullptr, error)) return false;
+      }
+    }
+    ++count;
+  }
+  for (int i = 0; i < BuildList::Count(); ++i) {
+    if (!std::filesystem::exists(Assets::Resolve(BuildList::ScenePath(i)))) {
+      error = "build.json: scene " + std::to_string(i) + " '" + BuildList::ScenePath(i) + "' does not exist";
+      return false;
+    }
+  }
+  if (filesChecked) *filesChecked = count;
+  return true;
+}
+
+}  // namespace sb

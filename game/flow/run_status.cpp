@@ -1,0 +1,10 @@
+#include "game/game.h"
+
+namespace game {
+
+RunStatus GetRunStatus(sb::World& world) {
+  (void)world;
+  return {};
+}
+
+}  // namespace game
