@@ -1,0 +1,344 @@
+#include "engine/services/prefs.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include "engine/services/data_folder.h"
+#include "engine/services/log.h"
+
+namespace sb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The value column has no declared type, so SQLite keeps each value's own
+// kind (INTEGER or TEXT) and the reader can tell them apart. WITHOUT ROWID
+// because the key is the only thing ever searched.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+// Lock waits longer than this mean another process holds the file.
+constexpr int kBusyTimeoutMs = 250;
+
+class Store {
+ public:
+  ~Store() {
+    for (sqlite3_stmt* s : {_get, _set, _has, _delete, _deleteAll}) sqlite3_finalize(s);
+    sqlite3_close(_db);
+  }
+
+  // Takes ownership of db whatever the outcome.
+  static std::unique_ptr<Store> Adopt(sqlite3* db, std::string path, std::string& error, int* code = nullptr) {
+    auto store = std::unique_ptr<Store>(new Store(db, std::move(path)));
+    if (store->Prepare(error)) return store;
+    if (code) *code = sqlite3_errcode(db);
+    return nullptr;
+  }
+
+  const std::string& Path() const { return _path; }
+  sqlite3_stmt* Get() { return _get; }
+  sqlite3_stmt* Set() { return _set; }
+  sqlite3_stmt* Has() { return _has; }
+  sqlite3_stmt* Delete() { return _delete; }
+  sqlite3_stmt* DeleteAll() { return _deleteAll; }
+  const char* LastError() const { return sqlite3_errmsg(_db); }
+
+ private:
+  Store(sqlite3* db, std::string path) : _db(db), _path(std::move(path)) {}
+
+  bool Prepare(std::string& error) {
+    // The schema statement is the first to read the file, so a file that
+    // is not a database fails here.
+    if (sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail(error);
+    if (!CheckIntegrity(error)) return false;
+    return PrepareOne("SELECT value FROM prefs WHERE key = ?1", &_get, error) &&
+           PrepareOne("INSERT OR REPLACE INTO prefs(key, value) VALUES (?1, ?2)", &_set, error) &&
+           PrepareOne("SELECT 1 FROM prefs WHERE key = ?1", &_has, error) &&
+           PrepareOne("DELETE FROM prefs WHERE key = ?1", &_delete, error) &&
+           PrepareOne("DELETE FROM prefs", &_deleteAll, error);
+  }
+
+  // A valid header over damaged pages opens fine and fails later, on some
+  // read in the middle of a level; checking now keeps every failure at open.
+  bool CheckIntegrity(std::string& error) {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return Fail(error);
+    int rc = sqlite3_step(check);
+    std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return Fail(error);
+    if (verdict != "ok") {
+      error = "damaged: " + verdict;
+      return false;
+    }
+    return true;
+  }
+
+  bool PrepareOne(const char* sql, sqlite3_stmt** out, std::string& error) {
+    if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK) return true;
+    return Fail(error);
+  }
+
+  bool Fail(std::string& error) {
+    error = sqlite3_errmsg(_db);
+    return false;
+  }
+
+  sqlite3* _db;
+  std::string _path;
+  sqlite3_stmt* _get = nullptr;
+  sqlite3_stmt* _set = nullptr;
+  sqlite3_stmt* _has = nullptr;
+  sqlite3_stmt* _delete = nullptr;
+  sqlite3_stmt* _deleteAll = nullptr;
+};
+
+// Resets a statement when the call that used it ends, on every path.
+class Use {
+ public:
+  explicit Use(sqlite3_stmt* s) : _s(s) {}
+  ~Use() {
+    sqlite3_reset(_s);
+    sqlite3_clear_bindings(_s);
+  }
+  sqlite3_stmt* operator*() const { return _s; }
+
+ private:
+  sqlite3_stmt* _s;
+};
+
+std::unique_ptr<Store> g_store;
+
+std::unique_ptr<Store> MakeMemoryStore() {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::string error;
+  auto store = Store::Adopt(db, {}, error);
+  // An in-memory database only fails when the process is out of memory.
+  assert(store && "in-memory prefs store");
+  return store;
+}
+
+Store& Current() {
+  if (!g_store) g_store = MakeMemoryStore();
+  return *g_store;
+}
+
+enum class OpenResult { Ok, Unreadable, Busy, ReadOnly };
+
+struct Attempt {
+  OpenResult result = OpenResult::Ok;
+  std::unique_ptr<Store> store;
+  std::string error;
+};
+
+// Copies a store the process may read but not write into memory, so the
+// run sees its values and may change them without saving.
+std::unique_ptr<Store> CopyToMemory(sqlite3* source) {
+  sqlite3* memory = nullptr;
+  sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_backup* backup = sqlite3_backup_init(memory, "main", source, "main");
+  if (backup) {
+    sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+  }
+  std::string error;
+  auto copy = Store::Adopt(memory, {}, error);
+  return copy ? std::move(copy) : MakeMemoryStore();
+}
+
+Attempt TryOpenFile(const std::string& file) {
+  Attempt a;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    a.result = OpenResult::Unreadable;
+    a.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return a;
+  }
+  // SQLite quietly opens a file it may not write read-only; every save
+  // would then fail in the middle of play, so it is taken into memory.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    a.result = OpenResult::ReadOnly;
+    a.store = CopyToMemory(db);
+    sqlite3_close(db);
+    return a;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  int code = SQLITE_OK;
+  a.store = Store::Adopt(db, file, a.error, &code);
+  if (!a.store) {
+    int primary = code & 0xff;
+    a.result = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? OpenResult::Busy : OpenResult::Unreadable;
+  }
+  return a;
+}
+
+std::string AsideName(const std::string& file) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string base = file + ".corrupt-" + stamp;
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+  return name;
+}
+
+// A journal left beside a bad file belongs to it; SQLite would otherwise
+// try to replay it into the fresh store.
+void MoveCompanions(const std::string& file, const std::string& aside) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code ec;
+    if (fs::exists(file + suffix, ec)) fs::rename(file + suffix, aside + suffix, ec);
+  }
+}
+
+void UseMemory(std::unique_ptr<Store> store = nullptr) { g_store = store ? std::move(store) : MakeMemoryStore(); }
+
+bool LogFailedWrite(std::string_view key) {
+  Store& s = Current();
+  Log::Error("prefs: could not save \"" + std::string(key) + "\" to " +
+             (s.Path().empty() ? std::string("memory") : s.Path()) + ": " + s.LastError());
+  return false;
+}
+
+bool RunWrite(sqlite3_stmt* s, std::string_view key) {
+  Use use(s);
+  return sqlite3_step(*use) == SQLITE_DONE || LogFailedWrite(key);
+}
+
+// An empty string_view may carry a null pointer, which SQLite would bind as
+// NULL rather than as empty text.
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+  sqlite3_bind_text(s, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+void BindKey(sqlite3_stmt* s, std::string_view key) { BindText(s, 1, key); }
+
+}  // namespace
+
+bool Prefs::Open(const std::string& dataDir) {
+  assert(!dataDir.empty() && "Prefs::Open needs a folder; use OpenInMemory for none");
+  g_store.reset();
+  DataFolder::Set(dataDir);
+  const std::string file = (fs::path(dataDir) / "prefs.db").string();
+  const std::string fallback = "; using defaults, nothing will be saved this run";
+
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    Log::Error("prefs: cannot make the folder for " + file + " (" + ec.message() + ")" + fallback);
+    UseMemory();
+    return false;
+  }
+
+  Attempt first = TryOpenFile(file);
+  if (first.result == OpenResult::Ok) {
+    g_store = std::move(first.store);
+    return true;
+  }
+  if (first.result == OpenResult::ReadOnly) {
+    UseMemory(std::move(first.store));
+    Log::Error("prefs: " + file + " is read-only; its values are used but nothing will be saved this run");
+    return false;
+  }
+  if (first.result == OpenResult::Busy) {
+    Log::Error("prefs: " + file + " is in use by another process (" + first.error + ")" + fallback);
+    UseMemory();
+    return false;
+  }
+  if (!fs::exists(file, ec)) {
+    Log::Error("prefs: cannot create " + file + " (" + first.error + ")" + fallback);
+    UseMemory();
+    return false;
+  }
+
+  const std::string aside = AsideName(file);
+  fs::rename(file, aside, ec);
+  if (ec) {
+    Log::Error("prefs: " + file + " could not be read (" + first.error + ") nor moved aside (" + ec.message() +
+               ")" + fallback);
+    UseMemory();
+    return false;
+  }
+  MoveCompanions(file, aside);
+
+  Attempt fresh = TryOpenFile(file);
+  if (fresh.result != OpenResult::Ok) {
+    Log::Error("prefs: " + file + " could not be read (" + first.error + "); kept it as " + aside +
+               ", but a fresh store could not be made (" + fresh.error + ")" + fallback);
+    UseMemory();
+    return false;
+  }
+  g_store = std::move(fresh.store);
+  Log::Error("prefs: " + file + " could not be read (" + first.error + "); kept it as " + aside +
+             " and started from defaults");
+  return true;
+}
+
+void Prefs::OpenInMemory() { UseMemory(); }
+
+void Prefs::Close() { g_store.reset(); }
+
+const std::string& Prefs::FilePath() { return Current().Path(); }
+
+int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
+  Use use(Current().Get());
+  BindKey(*use, key);
+  if (sqlite3_step(*use) != SQLITE_ROW || sqlite3_column_type(*use, 0) != SQLITE_INTEGER) return defaultValue;
+  // Only this code writes the file, but a value out of range (edited by
+  // hand) reads as absent rather than wrapping.
+  sqlite3_int64 v = sqlite3_column_int64(*use, 0);
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return defaultValue;
+  return static_cast<int32_t>(v);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  Use use(Current().Get());
+  BindKey(*use, key);
+  if (sqlite3_step(*use) != SQLITE_ROW || sqlite3_column_type(*use, 0) != SQLITE_TEXT)
+    return std::string(defaultValue);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(*use, 0)));
+}
+
+bool Prefs::SetInt(std::string_view key, int32_t value) {
+  sqlite3_stmt* s = Current().Set();
+  BindKey(s, key);
+  sqlite3_bind_int64(s, 2, value);
+  return RunWrite(s, key);
+}
+
+bool Prefs::SetString(std::string_view key, std::string_view value) {
+  sqlite3_stmt* s = Current().Set();
+  BindKey(s, key);
+  BindText(s, 2, value);
+  return RunWrite(s, key);
+}
+
+bool Prefs::HasKey(std::string_view key) {
+  Use use(Current().Has());
+  BindKey(*use, key);
+  return sqlite3_step(*use) == SQLITE_ROW;
+}
+
+bool Prefs::DeleteKey(std::string_view key) {
+  sqlite3_stmt* s = Current().Delete();
+  BindKey(s, key);
+  return RunWrite(s, key);
+}
+
+bool Prefs::DeleteAll() { return RunWrite(Current().DeleteAll(), "*"); }
+
+}  // namespace sb
