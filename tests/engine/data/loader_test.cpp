@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/data/loader.h"
+#include "support/recorder.h"
+
+using testing_support::Recorder;
+
+namespace {
+
+struct Loader : ::testing::Test {
+  void SetUp() override {
+    testing_support::RegisterTestTypes();
+    sb::Assets::Clear();
+    sb::Assets::SetContentRoot(std::string(SKYBRAWL_TEST_FIXTURES) + "/content");
+  }
+  void TearDown() override { sb::Assets::Clear(); }
+
+  // Builds a scene from text; returns the error ("" on success).
+  std::string Build(const std::string& text) {
+    std::string err;
+    sb::Scene scene(world, "t", -1);
+    sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(text), "scenes/bad.json", scene, err);
+    return err;
+  }
+  sb::World world;
+};
+
+TEST_F(Loader, PrefabInstancesResolveTheirOwnReferencesAndTakeOverrides) {
+  std::string initError;
+  ASSERT_TRUE(sb::InitContent(initError)) << initError;
+  sb::InstallSceneBuilder(world);
+  std::string err;
+  ASSERT_TRUE(world.LoadSceneNow(0, &err)) << err;
+  sb::Scene& s = world.ActiveScene();
+  auto* leftRoot = s.Find("Left")->GetComponent<Recorder>();
+  auto* leftChild = s.Find("Left/Child")->GetComponent<Recorder>();
+  auto* rightChild = s.Find("Right/Child")->GetComponent<Recorder>();
+  EXPECT_EQ(leftRoot->_other.Get(), s.Find("Left/Child"));
+  EXPECT_EQ(leftChild->_peer.Get(), leftRoot);
+  EXPECT_EQ(leftChild->_value, 7);
+  EXPECT_EQ(rightChild->_value, 0);
+  EXPECT_FLOAT_EQ(s.Find("Right/Child")->GetTransform().Position().x, 2.0f);
+  EXPECT_FLOAT_EQ(s.Find("Right/Child")->GetTransform().Position().y, 1.0f);
+
+  auto* button = s.Find("Button")->GetComponent<Recorder>();
+  EXPECT_EQ(button->_other.Get(), s.Find("Right/Child"));
+  button->Poked.Invoke();
+  EXPECT_EQ(leftRoot->pokes, 1);
+  EXPECT_EQ(rightChild->pokes, 1);
+  EXPECT_EQ(rightChild->lastArg, 5);
+
+  // The same template at run time.
+  auto* prefab = sb::Assets::Load<sb::Prefab>("prefabs/pair.json");
+  ASSERT_NE(prefab, nullptr);
+  sb::GameObject* copy = s.Instantiate(*prefab, sb::Vec3(0, 0, 5), sb::Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Recorder>()->_other.Get(), &copy->GetTransform().GetChild(0)->GetGameObject());
+  EXPECT_TRUE(copy->GetComponent<Recorder>()->IsActiveAndEnabled());
+}
+
+TEST_F(Loader, BadDataIsRefusedWithItsPlace) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"type": "Scene", "objects": [{"name": "Hub", "children": [{"name": "Timer", "components": [
+           {"type": "TestRecorder", "fields": {"_value": "big"}}]}]}]})",
+       "scenes/bad.json: object 'Hub/Timer', component 'TestRecorder', field '_value': expected a whole number, "
+       "found a string \"big\""},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
+       "scenes/bad.json: object 'A', component 'NoSuchThing': unknown component type"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_nope": 1}}]}]})",
+       "scenes/bad.json: object 'A', component 'TestRecorder', field '_nope': unknown field"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_other": {"ref": "Missing"}}}]}]})",
+       "scenes/bad.json: object 'A', component 'TestRecorder', field '_other': reference 'Missing' names no object"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "layer": "Lava"}]})",
+       "scenes/bad.json: object 'A': unknown layer \"Lava\" (layers are named in layers.json)"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "colour": 1}]})",
+       "scenes/bad.json: object 'A': unknown key 'colour' in an object"},
+      {R"({"type": "Scene", "objects": [{"name": "B", "components": [{"type": "TestRecorder", "fields": {"Poked": [{"target": "B", "method": "Explode"}]}}]}]})",
+       "scenes/bad.json: object 'B', component 'TestRecorder', field 'Poked[0]': object 'B' has no component with a "
+       "bindable method 'Explode'"},
+      {R"({"type": "Scene", "objects": [{"prefab": "prefabs/none.json", "name": "X"}]})",
+       "scenes/bad.json: object 'X': prefabs/none.json: cannot open the file"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Build(c.text), c.error);
+}
+
+TEST_F(Loader, ARefusedSceneLoadKeepsTheCurrentScene) {
+  world.SetSceneBuilder([](sb::Scene& s, int index, std::string& err) {
+    if (index == 2) return sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(R"({"type": "Scene", "objects": [{"x": 1}]})"), "b.json", s, err);
+    s.CreateUnbornObject("Good", nullptr, false);
+    return true;
+  });
+  ASSERT_TRUE(world.LoadSceneNow(1));
+  std::string err;
+  EXPECT_FALSE(world.LoadSceneNow(2, &err));
+  EXPECT_NE(err.find("b.json"), std::string::npos);
+  EXPECT_NE(world.ActiveScene().Find("Good"), nullptr);
+}
+
+TEST_F(Loader, AssetPathsStayInsideTheContentFolder) {
+  std::string err;
+  EXPECT_EQ(sb::Assets::Load("../secret.json", &err), nullptr);
+  EXPECT_NE(err.find("not a path inside the content folder"), std::string::npos);
+  EXPECT_EQ(sb::Assets::Load("/etc/passwd", &err), nullptr);
+}
+
+}  // namespace
