@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/debug/tests/skybrawl_tests[1]_tests.cmake")
-  include("/work/main/build/debug/tests/skybrawl_tests[1]_tests.cmake")
-else()
-  add_test(skybrawl_tests_NOT_BUILT skybrawl_tests_NOT_BUILT)
-endif()

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "engine/core/world.h"
-TEST(Smoke, World) { sb::World w; w.StepFrames(3); }
