@@ -35,6 +35,8 @@ class Light : public Component {
   // World direction the light travels.
   Vec3 Direction() const;
 
+  void OnEnable() override;
+  void OnDisable() override;
   static void Reflect(TypeBuilder<Light>& t);
 
  private:

@@ -14,6 +14,7 @@
 // ParticleSimulation. Particles use their own random stream, so effects
 // never shift the game's seeded draws.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,9 @@
 
 namespace sb {
 
+template <class T>
+class TypeBuilder;
+
 enum class ParticleStopAction { None, Disable, Destroy };
 enum class ParticleSpace { Local, World };
 enum class ParticleShape { Point, Sphere, Hemisphere, Cone, Box };
@@ -30,6 +34,7 @@ enum class ParticleShape { Point, Sphere, Hemisphere, Cone, Box };
 struct ParticleBurst {
   float time = 0;  // seconds after the start of each cycle
   int count = 10;
+  static void Reflect(TypeBuilder<ParticleBurst>& t);
 };
 
 struct Particle {
@@ -76,6 +81,7 @@ class ParticleSystem : public Renderer {
   void SetStartLifetime(float min, float max) { _lifetime = {min, max}; }
   void SetStartSpeed(float min, float max) { _speed = {min, max}; }
   void SetStartSize(float min, float max) { _size = {min, max}; }
+  float MaxLifetime() const { return std::max(_lifetime.x, _lifetime.y); }
   void SetStartColor(Color c) { _startColor = Gradient(c, c); }
   // Start colour picked at random along this gradient.
   void SetStartColorRange(Gradient g) { _startColor = std::move(g); }
@@ -99,7 +105,7 @@ class ParticleSystem : public Renderer {
 
   // Over life (t = age / lifetime): colour multiplies the start colour,
   // size multiplies the start size. Empty = unchanged.
-  void SetColorOverLifetime(Gradient g) { _colorOverLife = std::move(g); _hasColorOverLife = true; }
+  void SetColorOverLifetime(Gradient g) { _colorOverLife = std::move(g); }
   void SetSizeOverLifetime(AnimationCurve c) { _sizeOverLife = std::move(c); }
 
   // Live particles.
@@ -119,11 +125,9 @@ class ParticleSystem : public Renderer {
   static void Reflect(TypeBuilder<ParticleSystem>& t);
 
  private:
-  struct Range {
-    float min, max;
-  };
   float RandomValue();
-  float RandomIn(Range r) { return r.min + (r.max - r.min) * RandomValue(); }
+  // A value uniform in [range.x, range.y].
+  float RandomIn(Vec2 range) { return range.x + (range.y - range.x) * RandomValue(); }
   void SpawnOne();
   void EmitFor(float from, float to);
   void ComeToRest();
@@ -135,9 +139,9 @@ class ParticleSystem : public Renderer {
   ParticleStopAction _stopAction = ParticleStopAction::None;
   ParticleSpace _space = ParticleSpace::World;
   int _maxParticles = 200;
-  Range _lifetime{1, 1};
-  Range _speed{2, 2};
-  Range _size{0.3f, 0.3f};
+  Vec2 _lifetime{1, 1};  // [min, max] seconds
+  Vec2 _speed{2, 2};     // [min, max] metres per second
+  Vec2 _size{0.3f, 0.3f};  // [min, max] metres
   Gradient _startColor;
   float _gravity = 0;
   float _drag = 0;
@@ -148,7 +152,6 @@ class ParticleSystem : public Renderer {
   float _shapeAngle = 25.0f;
   Vec3 _boxSize{1};
   Gradient _colorOverLife;
-  bool _hasColorOverLife = false;
   AnimationCurve _sizeOverLife;
 
   // State.
@@ -173,6 +176,7 @@ class ParticleSimulation : public System {
  private:
   Scene* _scene;
   std::vector<ParticleSystem*> _systems;
+  std::vector<ParticleSystem*> _stepping;
 };
 
 }  // namespace sb

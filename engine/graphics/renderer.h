@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/system.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/mesh.h"
 
@@ -52,6 +53,39 @@ class Renderer : public Component {
   bool _castShadows = true;
   bool _receiveShadows = true;
   std::vector<Ref<Material>> _materials;  // as read from content files
+};
+
+class Camera;
+class Light;
+
+// The scene's enabled renderers, cameras and lights, in the order they were
+// enabled; kept by the components themselves so drawing needs no search.
+class RenderList : public System {
+ public:
+  explicit RenderList(class Scene&) {}
+  const std::vector<Renderer*>& Renderers() const { return _renderers; }
+  const std::vector<Camera*>& Cameras() const { return _cameras; }
+  const std::vector<Light*>& Lights() const { return _lights; }
+
+  void Add(Renderer* r) { _renderers.push_back(r); }
+  void Remove(Renderer* r) { Erase(_renderers, r); }
+  void Add(Camera* c) { _cameras.push_back(c); }
+  void Remove(Camera* c) { Erase(_cameras, c); }
+  void Add(Light* l) { _lights.push_back(l); }
+  void Remove(Light* l) { Erase(_lights, l); }
+
+ private:
+  template <class T>
+  static void Erase(std::vector<T*>& v, T* x) {
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] == x) {
+        v.erase(v.begin() + static_cast<long>(i));
+        return;
+      }
+  }
+  std::vector<Renderer*> _renderers;
+  std::vector<Camera*> _cameras;
+  std::vector<Light*> _lights;
 };
 
 }  // namespace sb

@@ -1,0 +1,80 @@
+#include "engine/graphics/renderer.h"
+
+#include "engine/core/scene.h"
+#include "engine/data/registry.h"
+
+namespace sb {
+
+Renderer::~Renderer() = default;
+
+Material* Renderer::GetMaterial() {
+  if (_slots.empty()) _slots.push_back({Ref<Material>(Material::Default()), nullptr});
+  Slot& s = _slots[0];
+  if (!s.instance) {
+    Material* shared = s.shared ? s.shared.Get() : Material::Default();
+    s.instance = shared->Clone();
+  }
+  return s.instance.get();
+}
+
+Material* Renderer::GetSharedMaterial() const {
+  if (_slots.empty()) return nullptr;
+  return _slots[0].shared.Get();
+}
+
+void Renderer::SetSharedMaterial(Material* material) {
+  if (_slots.empty()) _slots.emplace_back();
+  // A new shared material replaces any instance made from the old one.
+  _slots[0].shared = material;
+  _slots[0].instance.reset();
+}
+
+std::vector<Material*> Renderer::GetMaterials() {
+  if (_slots.empty()) GetMaterial();
+  std::vector<Material*> out;
+  for (Slot& s : _slots) {
+    if (!s.instance) s.instance = (s.shared ? s.shared.Get() : Material::Default())->Clone();
+    out.push_back(s.instance.get());
+  }
+  return out;
+}
+
+std::vector<Material*> Renderer::GetSharedMaterials() const {
+  std::vector<Material*> out;
+  for (const Slot& s : _slots) out.push_back(s.shared.Get());
+  return out;
+}
+
+void Renderer::SetSharedMaterials(const std::vector<Material*>& materials) {
+  _slots.clear();
+  for (Material* m : materials) _slots.push_back({Ref<Material>(m), nullptr});
+}
+
+const Material& Renderer::DrawnMaterial(size_t i) const {
+  if (i < _slots.size()) {
+    if (_slots[i].instance) return *_slots[i].instance;
+    if (Material* m = _slots[i].shared.Get()) return *m;
+  }
+  return *Material::Default();
+}
+
+void Renderer::OnEnable() {
+  if (_slots.empty() && !_materials.empty()) {
+    std::vector<Material*> ms;
+    for (auto& r : _materials) ms.push_back(r.Get());
+    SetSharedMaterials(ms);
+  }
+  GetScene().GetSystem<RenderList>().Add(this);
+}
+
+void Renderer::OnDisable() {
+  if (auto* list = GetScene().FindSystem<RenderList>()) list->Remove(this);
+}
+
+void Renderer::Reflect(TypeBuilder<Renderer>& t) {
+  t.Field("_materials", &Renderer::_materials)
+      .Field("_castShadows", &Renderer::_castShadows)
+      .Field("_receiveShadows", &Renderer::_receiveShadows);
+}
+
+}  // namespace sb
