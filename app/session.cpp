@@ -9,7 +9,9 @@
 
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
+#include "engine/services/data_folder.h"
 #include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "engine/time/time.h"
 #include "game/game.h"
 
@@ -55,6 +57,14 @@ int RunHeadless(sb::World& world, const Options& opt, int level) {
 }  // namespace
 
 int RunSession(const Options& opt) {
+  std::string dataDir = opt.dataDir.empty() ? sb::DataFolder::Default() : opt.dataDir;
+  if (dataDir.empty()) {
+    sb::Log::Info("no data folder ($XDG_DATA_HOME and $HOME unset): progress is kept in memory only");
+    sb::Prefs::OpenInMemory();
+  } else {
+    sb::Prefs::Open(dataDir);
+  }
+  if (opt.resetProgress) sb::Prefs::DeleteAll();
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
   sb::World world;
   sb::InstallSceneBuilder(world);
