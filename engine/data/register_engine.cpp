@@ -9,6 +9,7 @@ void RegisterNavTypes(TypeRegistry& registry);
 void RegisterAnimTypes(TypeRegistry& registry);
 void RegisterGraphicsTypes(TypeRegistry& registry);
 void RegisterUiTypes(TypeRegistry& registry);
+void RegisterTweenTypes(TypeRegistry& registry);
 
 void RegisterEngineTypes(TypeRegistry& registry) {
   if (registry.Find("Prefab")) return;
@@ -19,6 +20,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
   RegisterAnimTypes(registry);
   RegisterGraphicsTypes(registry);
   RegisterUiTypes(registry);
+  RegisterTweenTypes(registry);
 }
 
 }  // namespace sb
