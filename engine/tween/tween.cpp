@@ -179,6 +179,7 @@ Tween PunchTween(Transform& t, TweenKind kind, Vec3 punch, float duration, int v
   Tween tween = TransformTween(t, kind, Vec4(punch, 0), duration);
   TweenRecord* r = SystemOf(&t).Get(tween);
   r->punch = true;
+  r->ease = Ease::Linear;
   r->vibrato = vibrato;
   r->elasticity = elasticity;
   return tween;
@@ -199,6 +200,7 @@ Tween MakeValueTween(ValueTweenDef def) {
   r->hasFrom = def.hasFrom;
   r->integer = def.integer;
   r->punch = def.punch;
+  if (def.punch) r->ease = Ease::Linear;
   r->lanes = def.lanes;
   r->vibrato = def.vibrato;
   r->elasticity = def.elasticity;

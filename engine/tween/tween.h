@@ -198,7 +198,9 @@ Tween Scale(Transform& t, float uniform, float duration);
 // Punches: the value jumps toward start + punch, swings back and forth
 // about the start vibrato more times, each swing smaller, and ends exactly on
 // the start. elasticity (0..1) scales the swings to the far side of the
-// start: 0 never passes it, 1 swings as far back as forward.
+// start: 0 never passes it, 1 swings as far back as forward. The swings are
+// spaced evenly in time: punches ease Linear unless given another easing,
+// which then warps that spacing.
 Tween PunchPosition(Transform& t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
 // Degrees about the transform's own axes (Euler order of QuatFromEuler).
 Tween PunchRotation(Transform& t, Vec3 eulerDegrees, float duration, int vibrato = 10, float elasticity = 1);
