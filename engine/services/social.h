@@ -6,8 +6,9 @@
 // Initialisation completes on a later frame, as a real SDK's would: the
 // notice runs from SocialSystem, a world system stepped at the start of each
 // frame (Phase::Input), never inside the Initialize call. Initialize makes
-// sure the current world has that system. The game treats the SDK as a
-// platform global: static access. Main thread only.
+// sure the current world (World::Current) has that system; code with no
+// world at all drives Tick itself. The game treats the SDK as a platform
+// global: static access. Main thread only.
 
 #include <cstdint>
 #include <functional>

@@ -199,6 +199,35 @@ TEST_F(PrefsTest, AReadOnlyFileIsReadButNotWritten) {
   EXPECT_TRUE(AsideFiles(Dir()).empty());
 }
 
+TEST_F(PrefsTest, AnUnreadableFileIsKeptAside) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  ASSERT_TRUE(Prefs::Open(Dir()));
+  Prefs::SetInt("wallet", 12);
+  Prefs::Close();
+  fs::permissions(File(), fs::perms::none);
+  EXPECT_TRUE(Prefs::Open(Dir()));
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(AsideFiles(Dir()).size(), 1u);
+  EXPECT_FALSE(Prefs::HasKey("wallet"));
+}
+
+TEST_F(PrefsTest, AFileLockedByAnotherProcessIsLeftAlone) {
+  ASSERT_TRUE(Prefs::Open(Dir()));
+  Prefs::SetInt("wallet", 12);
+  Prefs::Close();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(Prefs::Open(Dir()));
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_FALSE(Prefs::IsPersistent());
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(AsideFiles(Dir()).empty());
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
+}
+
 TEST_F(PrefsTest, KeysAreStoredAsTheyStand) {
   using namespace std::string_literals;
   const std::vector<std::string> keys = {
