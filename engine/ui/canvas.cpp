@@ -1,0 +1,81 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/data/registry.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/screen.h"
+
+namespace sb {
+
+float Canvas::ScaleFactorFor(Vec2 screen, Vec2 reference, float match) {
+  if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  // Blending the logarithms keeps a match of 0.5 fair: doubling the width
+  // and halving the height leaves the scale unchanged.
+  float lw = std::log2(screen.x / reference.x);
+  float lh = std::log2(screen.y / reference.y);
+  return std::exp2(Lerp(lw, lh, Clamp01(match)));
+}
+
+float Canvas::ScaleFactor() const {
+  if (_mode == CanvasMode::WorldSpace) return 1.0f;
+  return ScaleFactorFor(Screen::Size(), _referenceResolution, _match);
+}
+
+bool Canvas::IsRoot() const {
+  for (Transform* t = GetTransform().Parent(); t; t = t->Parent())
+    if (t->GetGameObject().GetComponent<Canvas>()) return false;
+  return true;
+}
+
+void Canvas::FitToScreen() {
+  if (_mode != CanvasMode::ScreenSpace || !IsRoot()) return;
+  auto* rt = dynamic_cast<RectTransform*>(&GetTransform());
+  if (!rt) return;
+  Vec2 size = Screen::Size() / ScaleFactor();
+  if (size == _fittedSize && rt->SizeDelta() == size) return;
+  _fittedSize = size;
+  rt->SetAnchors(Vec2(0), Vec2(0));
+  rt->SetPivot(Vec2(0));
+  rt->SetAnchoredPosition3D(Vec3(0));
+  rt->SetLocalRotation(Quat(1, 0, 0, 0));
+  rt->SetLocalScale(Vec3(1));
+  rt->SetSizeDelta(size);
+}
+
+void Canvas::OnCreate() { FitToScreen(); }
+
+void Canvas::OnEnable() {
+  GetScene().GetSystem<CanvasList>().Add(this);
+  GetScene().GetSystem<PointerRouter>();
+  FitToScreen();
+}
+
+void Canvas::OnDisable() {
+  if (auto* list = GetScene().FindSystem<CanvasList>()) list->Remove(this);
+}
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+  t.Field("_mode", &Canvas::_mode)
+      .Field("_referenceResolution", &Canvas::_referenceResolution)
+      .Field("_matchWidthOrHeight", &Canvas::_match)
+      .Field("_sortingOrder", &Canvas::_sortingOrder);
+}
+
+void CanvasList::Remove(Canvas* c) {
+  auto it = std::find(_canvases.begin(), _canvases.end(), c);
+  if (it != _canvases.end()) _canvases.erase(it);
+}
+
+std::vector<Canvas*> CanvasList::SortedRoots() const {
+  std::vector<Canvas*> out;
+  for (Canvas* c : _canvases)
+    if (c->IsRoot()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  return out;
+}
+
+}  // namespace sb

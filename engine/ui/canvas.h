@@ -1,0 +1,76 @@
+#pragma once
+// Canvas: the root of a UI tree on a RectTransform object. A screen canvas
+// covers the screen: its rect is the screen size divided by the scale
+// factor, its lower-left corner is the origin of its world space, and one
+// canvas unit is ScaleFactor() pixels. The scale factor keeps the layout of
+// the reference resolution: it blends the width and height ratios
+// (geometrically) by MatchWidthOrHeight (0 = width, 1 = height).
+//
+// A world canvas is placed by its transform like any 3D object (health
+// bars over characters) and drawn with the camera.
+
+#include "engine/core/component.h"
+#include "engine/core/system.h"
+#include "engine/ui/rect_transform.h"
+
+namespace sb {
+
+template <class T>
+class TypeBuilder;
+class Graphic;
+
+enum class CanvasMode { ScreenSpace, WorldSpace };
+
+class Canvas : public Component {
+ public:
+  CanvasMode Mode() const { return _mode; }
+  void SetMode(CanvasMode m) { _mode = m; }
+  Vec2 ReferenceResolution() const { return _referenceResolution; }
+  void SetReferenceResolution(Vec2 r) { _referenceResolution = r; }
+  float MatchWidthOrHeight() const { return _match; }
+  void SetMatchWidthOrHeight(float m) { _match = m; }
+  // Higher draws on top and receives the pointer first.
+  int SortingOrder() const { return _sortingOrder; }
+  void SetSortingOrder(int o) { _sortingOrder = o; }
+
+  // Pixels per canvas unit for a screen of the given size (the current one by default).
+  float ScaleFactor() const;
+  static float ScaleFactorFor(Vec2 screen, Vec2 reference, float match);
+  RectTransform& Rect() const { return static_cast<RectTransform&>(GetTransform()); }
+  // Screen pixels (origin bottom-left) to canvas units and back.
+  Vec2 ScreenToCanvas(Vec2 pixels) const { return pixels / ScaleFactor(); }
+  Vec2 CanvasToScreen(Vec2 units) const { return units * ScaleFactor(); }
+  // A root canvas is not inside another canvas.
+  bool IsRoot() const;
+
+  // Re-fits a screen canvas to the screen (the UI system calls it every frame).
+  void FitToScreen();
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Reflect(TypeBuilder<Canvas>& t);
+
+ private:
+  CanvasMode _mode = CanvasMode::ScreenSpace;
+  Vec2 _referenceResolution{1080, 1920};
+  float _match = 0.5f;
+  int _sortingOrder = 0;
+  Vec2 _fittedSize{-1};
+};
+
+// The scene's enabled canvases (kept by the canvases themselves).
+class CanvasList : public System {
+ public:
+  explicit CanvasList(class Scene&) {}
+  void Add(Canvas* c) { _canvases.push_back(c); }
+  void Remove(Canvas* c);
+  const std::vector<Canvas*>& Canvases() const { return _canvases; }
+  // Root canvases ordered back to front (sorting order, then enable order).
+  std::vector<Canvas*> SortedRoots() const;
+
+ private:
+  std::vector<Canvas*> _canvases;
+};
+
+}  // namespace sb

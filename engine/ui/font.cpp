@@ -1,0 +1,150 @@
+#include "engine/ui/font.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace sb {
+
+static std::string& DefaultPathSetting() {
+  static std::string path;
+  return path;
+}
+
+std::string Font::DefaultPath() {
+  if (!DefaultPathSetting().empty()) return DefaultPathSetting();
+  if (const char* env = std::getenv("SKYBRAWL_FONT"); env && *env) return env;
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+void Font::SetDefaultPath(std::string path) { DefaultPathSetting() = std::move(path); }
+
+std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "font file '" + path + "' cannot be opened";
+    return nullptr;
+  }
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  stbtt_fontinfo info;
+  if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+    if (error) *error = "font file '" + path + "' is not a TrueType font";
+    return nullptr;
+  }
+  constexpr int kW = 1024, kH = 1024, kFirst = 32, kCount = 224;
+  std::vector<unsigned char> bitmap(kW * kH);
+  std::vector<stbtt_packedchar> chars(kCount);
+  stbtt_pack_context pack;
+  stbtt_PackBegin(&pack, bitmap.data(), kW, kH, 0, 2, nullptr);
+  // 2x horizontal oversampling keeps small labels crisp when scaled down.
+  stbtt_PackSetOversampling(&pack, 2, 2);
+  stbtt_PackFontRange(&pack, data.data(), 0, kBakeSize, kFirst, kCount, chars.data());
+  stbtt_PackEnd(&pack);
+
+  auto font = std::make_unique<Font>();
+  float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
+  int ascent, descent, gap;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  font->_ascent = ascent * scale;
+  font->_descent = descent * scale;
+  font->_lineGap = gap * scale;
+  for (const stbtt_packedchar& c : chars) {
+    Glyph g;
+    g.x0 = c.xoff, g.x1 = c.xoff2;
+    g.y0 = -c.yoff2, g.y1 = -c.yoff;
+    g.u0 = c.x0 / static_cast<float>(kW), g.u1 = c.x1 / static_cast<float>(kW);
+    // The atlas is stored bottom row first, as GL reads it.
+    g.v0 = 1.0f - c.y1 / static_cast<float>(kH), g.v1 = 1.0f - c.y0 / static_cast<float>(kH);
+    g.advance = c.xadvance;
+    font->_glyphs.push_back(g);
+  }
+  font->_atlas.Resize(kW, kH, Color(1, 1, 1, 0));
+  std::vector<uint8_t>& px = font->_atlas.MutablePixels();
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) px[((kH - 1 - y) * kW + x) * 4 + 3] = bitmap[y * kW + x];
+  font->_atlas.SetWrap(TextureWrap::Clamp);
+  return font;
+}
+
+Font* Font::Default() {
+  static std::unique_ptr<Font> font;
+  static std::string loadedFrom;
+  std::string path = DefaultPath();
+  if (!font || loadedFrom != path) {
+    font = Load(path);
+    loadedFrom = path;
+  }
+  return font.get();
+}
+
+const Font::Glyph* Font::Find(uint32_t cp) const {
+  if (cp < 32 || cp >= 32 + _glyphs.size()) cp = '?';
+  return &_glyphs[cp - 32];
+}
+
+// Latin-1 is all the game writes; other code points show as '?'.
+static uint32_t NextCodepoint(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : 0;
+  uint32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return cp;
+}
+
+float Font::MeasureWidth(std::string_view text, float size) const {
+  float w = 0;
+  for (size_t i = 0; i < text.size();) w += Find(NextCodepoint(text, i))->advance;
+  return w * size / kBakeSize;
+}
+
+void Font::Layout(std::string_view text, float size, const Rect& rect, TextAlign align, bool wrap,
+                  std::vector<GlyphQuad>& out) const {
+  out.clear();
+  if (_glyphs.empty()) return;
+  // Break into lines first (explicit breaks, then word wrap).
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n') {
+      std::string_view line = text.substr(start, i - start);
+      while (wrap && MeasureWidth(line, size) > rect.width && line.size() > 1) {
+        size_t cut = line.size();
+        while (cut > 0 && MeasureWidth(line.substr(0, cut), size) > rect.width) {
+          size_t sp = line.rfind(' ', cut - 1);
+          if (sp == std::string_view::npos || sp == 0) break;
+          cut = sp;
+        }
+        if (cut == line.size() || cut == 0) break;
+        lines.push_back(line.substr(0, cut));
+        line = line.substr(cut + 1);
+      }
+      lines.push_back(line);
+      start = i + 1;
+    }
+  }
+  int a = static_cast<int>(align);
+  int h = a % 3, v = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+  float lineH = LineHeight(size);
+  float blockH = lineH * lines.size() - (_lineGap * size / kBakeSize);
+  float top = v == 0 ? rect.y + rect.height : v == 1 ? rect.y + (rect.height + blockH) * 0.5f : rect.y + blockH;
+  float k = size / kBakeSize;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    float w = MeasureWidth(lines[li], size);
+    float x = h == 0 ? rect.x : h == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
+    float baseline = top - Ascent(size) - lineH * li;
+    for (size_t i = 0; i < lines[li].size();) {
+      const Glyph* g = Find(NextCodepoint(lines[li], i));
+      if (g->x1 > g->x0)
+        out.push_back({{x + g->x0 * k, baseline + g->y0 * k, (g->x1 - g->x0) * k, (g->y1 - g->y0) * k},
+                       {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0}});
+      x += g->advance * k;
+    }
+  }
+}
+
+}  // namespace sb

@@ -1,0 +1,46 @@
+#include "engine/ui/horizontal_layout_group.h"
+
+#include "engine/core/game_object.h"
+#include "engine/data/registry.h"
+
+namespace sb {
+
+void HorizontalLayoutGroup::Apply() {
+  auto* self = dynamic_cast<RectTransform*>(&GetTransform());
+  if (!self) return;
+  std::vector<RectTransform*> kids;
+  for (Transform* c : self->Children())
+    if (auto* rt = dynamic_cast<RectTransform*>(c); rt && rt->GetGameObject().ActiveSelf()) kids.push_back(rt);
+  if (kids.empty()) return;
+  Rect r = self->LocalRect();
+  float availW = r.width - _padding.x - _padding.z;
+  float availH = r.height - _padding.y - _padding.w;
+  float gaps = _spacing * static_cast<float>(kids.size() - 1);
+  float shared = (availW - gaps) / static_cast<float>(kids.size());
+  float total = gaps;
+  for (RectTransform* k : kids) total += _forceExpandWidth ? shared : k->Size().x;
+  float x = _padding.x + (_centre ? (availW - total) * 0.5f : 0.0f);
+  for (RectTransform* k : kids) {
+    Vec2 size = k->Size();
+    if (_forceExpandWidth) size.x = shared;
+    if (_controlHeight) size.y = availH;
+    // Anchored at the lower-left corner so positions read as offsets in the row.
+    if (k->AnchorMin() != Vec2(0) || k->AnchorMax() != Vec2(0)) k->SetAnchors(Vec2(0), Vec2(0));
+    if (k->SizeDelta() != size) k->SetSizeDelta(size);
+    float y = _padding.y + (availH - size.y) * 0.5f;
+    Vec2 p(x + k->Pivot().x * size.x, y + k->Pivot().y * size.y);
+    if (k->AnchoredPosition() != p) k->SetAnchoredPosition(p);
+    x += size.x + _spacing;
+  }
+}
+
+void HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& t) {
+  t.Field("_spacing", &HorizontalLayoutGroup::_spacing)
+      .Field("_padding", &HorizontalLayoutGroup::_padding)
+      .Field("_childAlignmentCenter", &HorizontalLayoutGroup::_centre)
+      .Field("_childForceExpandWidth", &HorizontalLayoutGroup::_forceExpandWidth)
+      .Field("_childControlHeight", &HorizontalLayoutGroup::_controlHeight)
+      .Method("Apply", &HorizontalLayoutGroup::Apply);
+}
+
+}  // namespace sb

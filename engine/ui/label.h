@@ -1,0 +1,43 @@
+#pragma once
+// Label: text drawn in the element's rect with the default font (DejaVu
+// Sans), at Size() canvas units per line height, aligned and optionally
+// wrapped.
+
+#include <string>
+
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+
+namespace sb {
+
+class Label : public Graphic {
+ public:
+  Label() { _raycastTarget = false; }
+  const std::string& Text() const { return _text; }
+  void SetText(std::string text) { _text = std::move(text); }
+  float Size() const { return _size; }
+  void SetSize(float size) { _size = size; }
+  TextAlign Alignment() const { return _alignment; }
+  void SetAlignment(TextAlign a) { _alignment = a; }
+  bool Wrap() const { return _wrap; }
+  void SetWrap(bool on) { _wrap = on; }
+  // Shrinks the size (down to half) until the text fits its rect's width.
+  bool AutoFit() const { return _autoFit; }
+  void SetAutoFit(bool on) { _autoFit = on; }
+
+  // Glyph quads in local space; empty if the font is missing.
+  void BuildGlyphs(std::vector<GlyphQuad>& out) const;
+  // The size actually used after AutoFit.
+  float EffectiveSize() const;
+
+  static void Reflect(TypeBuilder<Label>& t);
+
+ private:
+  std::string _text;
+  float _size = 36;
+  TextAlign _alignment = TextAlign::MiddleCenter;
+  bool _wrap = false;
+  bool _autoFit = false;
+};
+
+}  // namespace sb
