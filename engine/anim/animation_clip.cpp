@@ -1,0 +1,192 @@
+#include "engine/anim/animation_clip.h"
+
+#include <algorithm>
+
+#include "engine/data/read_context.h"
+
+namespace sb {
+
+BoneTrack& AnimationClip::AddTrack(std::string bonePath) {
+  _tracks.push_back(BoneTrack{std::move(bonePath), {}, {}, {}});
+  return _tracks.back();
+}
+
+BlendShapeTrack& AnimationClip::AddBlendShapeTrack(std::string path, int shape) {
+  _blendShapes.push_back(BlendShapeTrack{std::move(path), shape, {}});
+  return _blendShapes.back();
+}
+
+void AnimationClip::AddEvent(float time, std::string method, MethodArg arg) {
+  ClipEvent e{time, std::move(method), std::move(arg)};
+  // Stable on equal times: events authored at the same moment keep their order.
+  auto at = std::upper_bound(_events.begin(), _events.end(), time,
+                             [](float t, const ClipEvent& ev) { return t < ev.time; });
+  _events.insert(at, std::move(e));
+}
+
+namespace {
+
+// Index of the last key at or before t (keys non-empty, t inside the keys).
+template <class V>
+size_t KeyBefore(const std::vector<Keyframe<V>>& keys, float t) {
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe<V>& k) { return v < k.time; });
+  return static_cast<size_t>(it - keys.begin()) - 1;
+}
+
+template <class V, class Mix>
+V SampleKeys(const std::vector<Keyframe<V>>& keys, float t, V fallback, Mix mix) {
+  if (keys.empty()) return fallback;
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  size_t i = KeyBefore(keys, t);
+  const auto& a = keys[i];
+  const auto& b = keys[i + 1];
+  float span = b.time - a.time;
+  float f = span > 0 ? (t - a.time) / span : 0;
+  return mix(a.value, b.value, f);
+}
+
+}  // namespace
+
+Vec3 AnimationClip::Sample(const std::vector<Keyframe<Vec3>>& keys, float t) {
+  return SampleKeys(keys, t, Vec3(0), [](Vec3 a, Vec3 b, float f) { return a + (b - a) * f; });
+}
+
+Quat AnimationClip::Sample(const std::vector<Keyframe<Quat>>& keys, float t) {
+  return SampleKeys(keys, t, Quat(1, 0, 0, 0), [](Quat a, Quat b, float f) { return glm::slerp(a, b, f); });
+}
+
+float AnimationClip::Sample(const std::vector<Keyframe<float>>& keys, float t) {
+  return SampleKeys(keys, t, 0.0f, [](float a, float b, float f) { return a + (b - a) * f; });
+}
+
+namespace {
+
+bool CheckKeys(const std::string& what, float prev, float t, float length, ReadContext& ctx) {
+  if (t < prev) return ctx.FailMessage(what + ": key times must be sorted (" + std::to_string(t) + " after " +
+                                       std::to_string(prev) + ")");
+  if (t < 0 || t > length + 1e-4f)
+    return ctx.FailMessage(what + ": key time " + std::to_string(t) + " outside 0.." + std::to_string(length));
+  return true;
+}
+
+template <class V>
+bool ReadKeys(const Json& j, const std::string& what, float length, std::vector<Keyframe<V>>& out,
+              ReadContext& ctx) {
+  if (!j.is_array()) return ctx.Fail("an array of [time, value] keys", j);
+  float prev = 0;
+  for (size_t i = 0; i < j.size(); ++i) {
+    const Json& k = j[i];
+    if (!k.is_array() || k.size() != 2 || !k[0].is_number()) return ctx.Fail("a key [time, value]", k);
+    float t = k[0].get<float>();
+    if (!CheckKeys(what, prev, t, length, ctx)) return false;
+    prev = t;
+    V v{};
+    if (!FieldCodec<V>::Read(k[1], v, ctx)) return false;
+    out.push_back({t, v});
+  }
+  return true;
+}
+
+bool ReadArg(const Json& j, MethodArg& out, ReadContext& ctx) {
+  if (j.is_null()) out = std::monostate{};
+  else if (j.is_boolean()) out = j.get<bool>();
+  else if (j.is_number_integer() || j.is_number_unsigned()) out = j.get<int>();
+  else if (j.is_number_float()) out = j.get<float>();
+  else if (j.is_string()) out = j.get<std::string>();
+  else return ctx.Fail("an event argument (bool, number or string)", j);
+  return true;
+}
+
+bool OnlyKeys(const Json& j, std::initializer_list<const char*> allowed, const char* what, ReadContext& ctx) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool ok = false;
+    for (const char* a : allowed) ok = ok || it.key() == a;
+    if (!ok) return ctx.FailMessage(std::string("unknown key '") + it.key() + "' in " + what);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AnimationClip::ReadFile(AnimationClip& clip, const Json& file, ReadContext& ctx) {
+  ctx.SetComponent("AnimationClip");
+  if (!OnlyKeys(file, {"type", "length", "loop", "tracks", "blendShapes", "events"}, "a clip", ctx)) return false;
+  clip._tracks.clear();
+  clip._blendShapes.clear();
+  clip._events.clear();
+  ctx.SetField("length");
+  if (!file.contains("length")) return ctx.FailMessage("a clip needs a \"length\" in seconds");
+  if (!file["length"].is_number() || file["length"].get<float>() <= 0)
+    return ctx.Fail("a length above 0 seconds", file["length"]);
+  clip._length = file["length"].get<float>();
+  ctx.SetField("loop");
+  if (file.contains("loop") && !FieldCodec<bool>::Read(file["loop"], clip._loop, ctx)) return false;
+
+  if (file.contains("tracks")) {
+    ctx.SetField("tracks");
+    const Json& tracks = file["tracks"];
+    if (!tracks.is_array()) return ctx.Fail("an array of bone tracks", tracks);
+    for (size_t i = 0; i < tracks.size(); ++i) {
+      ctx.PushIndex(i);
+      const Json& tj = tracks[i];
+      if (!tj.is_object() || !tj.contains("bone") || !tj["bone"].is_string())
+        return ctx.Fail("a track {\"bone\": \"Path\", ...}", tj);
+      if (!OnlyKeys(tj, {"bone", "position", "rotation", "scale"}, "a bone track", ctx)) return false;
+      BoneTrack& t = clip.AddTrack(tj["bone"].get<std::string>());
+      if (tj.contains("position") && !ReadKeys(tj["position"], t.bone + " position", clip._length, t.position, ctx))
+        return false;
+      if (tj.contains("rotation") && !ReadKeys(tj["rotation"], t.bone + " rotation", clip._length, t.rotation, ctx))
+        return false;
+      if (tj.contains("scale") && !ReadKeys(tj["scale"], t.bone + " scale", clip._length, t.scale, ctx))
+        return false;
+      ctx.PopIndex();
+    }
+  }
+
+  if (file.contains("blendShapes")) {
+    ctx.SetField("blendShapes");
+    const Json& shapes = file["blendShapes"];
+    if (!shapes.is_array()) return ctx.Fail("an array of blend-shape tracks", shapes);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      ctx.PushIndex(i);
+      const Json& sj = shapes[i];
+      if (!sj.is_object() || !sj.contains("keys")) return ctx.Fail("{\"path\": ..., \"shape\": 0, \"keys\": [...]}", sj);
+      if (!OnlyKeys(sj, {"path", "shape", "keys"}, "a blend-shape track", ctx)) return false;
+      std::string path;
+      int shape = 0;
+      if (sj.contains("path") && !FieldCodec<std::string>::Read(sj["path"], path, ctx)) return false;
+      if (sj.contains("shape") && !FieldCodec<int>::Read(sj["shape"], shape, ctx)) return false;
+      if (shape < 0) return ctx.Fail("a shape index of 0 or more", sj["shape"]);
+      BlendShapeTrack& t = clip.AddBlendShapeTrack(path, shape);
+      if (!ReadKeys(sj["keys"], path + " shape " + std::to_string(shape), clip._length, t.keys, ctx)) return false;
+      ctx.PopIndex();
+    }
+  }
+
+  if (file.contains("events")) {
+    ctx.SetField("events");
+    const Json& events = file["events"];
+    if (!events.is_array()) return ctx.Fail("an array of events", events);
+    for (size_t i = 0; i < events.size(); ++i) {
+      ctx.PushIndex(i);
+      const Json& ej = events[i];
+      if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("method") ||
+          !ej["method"].is_string())
+        return ctx.Fail("an event {\"time\": seconds, \"method\": \"Name\"}", ej);
+      if (!OnlyKeys(ej, {"time", "method", "arg"}, "an event", ctx)) return false;
+      float t = ej["time"].get<float>();
+      if (t < 0 || t > clip._length + 1e-4f)
+        return ctx.FailMessage("event time " + std::to_string(t) + " outside 0.." + std::to_string(clip._length));
+      MethodArg arg;
+      if (ej.contains("arg") && !ReadArg(ej["arg"], arg, ctx)) return false;
+      clip.AddEvent(std::min(t, clip._length), ej["method"].get<std::string>(), std::move(arg));
+      ctx.PopIndex();
+    }
+  }
+  return true;
+}
+
+void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) { t.CustomRead(&AnimationClip::ReadFile); }
+
+}  // namespace sb
