@@ -302,11 +302,13 @@ void TweenSystem::WriteEased(TweenRecord& r, float eased) {
   }
 }
 
+// Callbacks may make or kill tweens while these walk the list: new tweens
+// are only appended (and not visited), and the list is compacted only by Run.
 int TweenSystem::Kill(const Object& target, bool complete) {
   int count = 0;
-  // Callbacks may make or kill tweens; walk a snapshot.
-  const std::vector<Entry> snapshot = _order;
-  for (const Entry& e : snapshot) {
+  const size_t n = _order.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Entry e = _order[i];
     TweenRecord* r = Find(e.index, e.generation);
     if (r && r->target == &target && KillTween(e.index, e.generation, complete)) ++count;
   }
@@ -315,8 +317,9 @@ int TweenSystem::Kill(const Object& target, bool complete) {
 
 int TweenSystem::Complete(const Object& target, bool withCallbacks) {
   int count = 0;
-  const std::vector<Entry> snapshot = _order;
-  for (const Entry& e : snapshot) {
+  const size_t n = _order.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Entry e = _order[i];
     TweenRecord* r = Find(e.index, e.generation);
     if (r && r->target == &target && CompleteTween(e.index, e.generation, withCallbacks)) ++count;
   }
@@ -324,10 +327,11 @@ int TweenSystem::Complete(const Object& target, bool withCallbacks) {
 }
 
 void TweenSystem::KillAll() {
-  const std::vector<Entry> snapshot = _order;
-  for (const Entry& e : snapshot)
+  const size_t n = _order.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Entry e = _order[i];
     if (Find(e.index, e.generation)) Release(e.index, false);
-  CompactOrder();
+  }
 }
 
 bool TweenSystem::IsTweening(const Object& target) const {
