@@ -1,0 +1,14 @@
+#include "game/economy/register_economy.h"
+
+#include "game/economy/wallet_developer_keys.h"
+#include "game/economy/wallet_so.h"
+
+namespace game {
+
+void RegisterEconomyTypes(sb::TypeRegistry& registry) {
+  if (registry.Find<WalletSO>()) return;
+  registry.Add<WalletSO, sb::Asset>("WalletSO");
+  registry.Add<WalletDeveloperKeys>("WalletDeveloperKeys");
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+#include "game/flow/level_loader_so.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "engine/time/time.h"
+
+namespace game {
+namespace {
+
+int ReadOrStore(const char* key, int defaultValue) {
+  if (sb::Prefs::HasKey(key)) return sb::Prefs::GetInt(key, defaultValue);
+  sb::Prefs::SetInt(key, defaultValue);
+  return defaultValue;
+}
+
+}  // namespace
+
+void LevelLoaderSO::Reflect(sb::TypeBuilder<LevelLoaderSO>& t) {
+  t.Field("_scenes", &LevelLoaderSO::_scenes).Method("ResetProgress", &LevelLoaderSO::ResetProgress);
+}
+
+int LevelLoaderSO::CurrentLevel() const { return ReadOrStore(CURRENT_LEVEL_KEY, 1); }
+void LevelLoaderSO::SetCurrentLevel(int value) { sb::Prefs::SetInt(CURRENT_LEVEL_KEY, value); }
+
+int LevelLoaderSO::UnlockedLevelIndex() const { return ReadOrStore(LAST_UNLOCKED_LEVEL_INDEX, 0); }
+void LevelLoaderSO::SetUnlockedLevelIndex(int value) {
+  if (value < 0 || value > SceneCount()) return;
+  sb::Prefs::SetInt(LAST_UNLOCKED_LEVEL_INDEX, value);
+}
+
+int LevelLoaderSO::LastPlayedSceneIndex() const { return ReadOrStore(LAST_PLAYED_SCENE_INDEX, 0); }
+void LevelLoaderSO::SetLastPlayedSceneIndex(int value) { sb::Prefs::SetInt(LAST_PLAYED_SCENE_INDEX, value); }
+
+int LevelLoaderSO::ClampedUnlockedIndex() const { return std::clamp(UnlockedLevelIndex(), 0, SceneCount()); }
+
+// "At or past the end" rather than "at the end": a store that outlived a
+// shorter list of levels would otherwise index past it.
+bool LevelLoaderSO::IsAllLevelsCompleted() const { return ClampedUnlockedIndex() == SceneCount(); }
+
+int LevelLoaderSO::GetCurrentLevelIndex() {
+  const int count = SceneCount();
+  if (count == 0) {
+    ReportNoScenes();
+    return -1;
+  }
+  if (!IsAllLevelsCompleted()) return ClampedUnlockedIndex();
+  if (count == 1) return 0;
+
+  // Seeded by the mission number, so a mission replays the same pick from
+  // the same last scene; drawing again on a repeat guarantees that a retry
+  // after a death is a different scene. With count >= 2 the loop ends.
+  sb::Random::InitState(static_cast<uint32_t>(CurrentLevel()));
+  const int last = LastPlayedSceneIndex();
+  int pick = sb::Random::Range(0, count);
+  while (pick == last) pick = sb::Random::Range(0, count);
+  SetLastPlayedSceneIndex(pick);
+  return pick;
+}
+
+int LevelLoaderSO::NextLevelBuildIndex() {
+  const int index = GetCurrentLevelIndex();
+  return index < 0 ? -1 : _scenes[index];
+}
+
+int LevelLoaderSO::UnlockedLevelBuildIndex() const {
+  if (_scenes.empty()) return -1;
+  const int unlocked = ClampedUnlockedIndex();
+  return IsAllLevelsCompleted() ? _scenes[unlocked - 1] : _scenes[unlocked];
+}
+
+void LevelLoaderSO::CompleteCurrentLevel() {
+  // The setter ignores the step past the last level, so the index stays there.
+  SetUnlockedLevelIndex(ClampedUnlockedIndex() + 1);
+  const int level = CurrentLevel();
+  // The mission number grows without limit in play; saturating keeps a very
+  // long career from wrapping to a negative mission.
+  SetCurrentLevel(level == INT_MAX ? level : level + 1);
+}
+
+void LevelLoaderSO::ResetProgress() {
+  SetUnlockedLevelIndex(0);
+  SetCurrentLevel(1);
+}
+
+void LevelLoaderSO::ReportNoScenes() const {
+  sb::Log::Error("LevelLoaderSO '" + (Path().empty() ? Name() : Path()) + "': _scenes is empty, there is no level to load");
+}
+
+}  // namespace game
