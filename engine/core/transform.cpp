@@ -12,6 +12,7 @@ Transform::~Transform() = default;
 void Transform::MarkDirty() {
   _dirty = true;
   ++_version;
+  ++_changeCount;
   OnTransformChanged();
   for (Transform* c : _children) c->MarkDirty();
 }

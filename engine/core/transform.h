@@ -70,6 +70,9 @@ class Transform : public Component {
 
   // Bumped whenever the world pose of this transform may have changed.
   uint32_t Version() const { return _version; }
+  // Bumped whenever any transform's world pose may have changed; lets a
+  // system skip its per-transform checks when nothing moved at all.
+  static uint64_t ChangeCount() { return _changeCount; }
 
  protected:
   virtual void OnTransformChanged() {}
@@ -90,6 +93,7 @@ class Transform : public Component {
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable bool _dirty = true;
   uint32_t _version = 0;
+  static inline uint64_t _changeCount = 0;
 };
 
 }  // namespace sb

@@ -1,0 +1,781 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_joint.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/services/log.h"
+
+namespace sb {
+
+using detail::FromBt;
+using detail::ObjectPath;
+using detail::ToBt;
+
+namespace {
+
+// What a Bullet collision object stands for (its user index).
+enum ObjectKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2, kQueryObject = 3 };
+
+// Far enough for "infinite" rays and sweeps, near enough for float precision.
+constexpr float kMaxQueryDistance = 10000.0f;
+// Overlap queries count a pair as touching down to this separation.
+constexpr float kTouchTolerance = 1e-4f;
+
+Rigidbody* BodyOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
+  if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer())->AttachedRigidbody();
+  return nullptr;
+}
+
+int LayerOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer())->GetGameObject().Layer();
+  if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer())->GetGameObject().Layer();
+  return 0;
+}
+
+// The collider behind one side of a contact or hit; part is the compound
+// child index Bullet reports for bodies.
+Collider* ColliderOf(const btCollisionObject* o, int part) {
+  if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() != kBodyObject) return nullptr;
+  const auto& list = static_cast<Rigidbody*>(o->getUserPointer())->SolidColliders();
+  if (list.empty()) return nullptr;
+  if (list.size() == 1) return list[0];
+  return part >= 0 && part < static_cast<int>(list.size()) ? list[part] : list[0];
+}
+
+bool Passes(const Collider* c, LayerMask mask, bool hitTriggers) {
+  return c && mask.Contains(c->GetGameObject().Layer()) && (hitTriggers || !c->IsTrigger());
+}
+
+// Pairs of the simulation: a body on at least one side, not the same body,
+// layers that collide. Query objects are filtered by their callbacks.
+struct LayerPairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (a->getUserIndex() == kQueryObject || b->getUserIndex() == kQueryObject) return false;
+    Rigidbody* ra = BodyOf(a);
+    Rigidbody* rb = BodyOf(b);
+    if (!ra && !rb) return false;
+    if (ra == rb) return false;
+    return Layers::ShouldCollide(LayerOf(a), LayerOf(b));
+  }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  LayerPairFilter filter;
+
+  struct ColliderSlot {
+    Collider* collider = nullptr;
+    uint32_t generation = 0;
+  };
+  std::vector<ColliderSlot> colliders;
+  std::vector<int> freeSlots;
+  std::vector<Rigidbody*> bodies;
+  std::vector<CharacterJoint*> joints;
+
+  // A touching pair, keyed by both colliders' slots and generations so that
+  // a collider that was rebuilt or replaced starts its contacts afresh.
+  struct Pair {
+    int slotA, slotB;
+    uint32_t genA, genB;
+    bool trigger;
+    const btPersistentManifold* manifold;
+    bool aIsBody0;
+    bool operator<(const Pair& o) const {
+      if (slotA != o.slotA) return slotA < o.slotA;
+      if (slotB != o.slotB) return slotB < o.slotB;
+      if (genA != o.genA) return genA < o.genA;
+      return genB < o.genB;
+    }
+    bool SameAs(const Pair& o) const {
+      return slotA == o.slotA && slotB == o.slotB && genA == o.genA && genB == o.genB;
+    }
+  };
+  std::vector<Pair> current, previous;
+  struct ContactEvent {
+    Pair pair;
+    bool enter;
+  };
+  std::vector<ContactEvent> events;
+
+  // Query scratch, reused so that queries do not allocate.
+  btAlignedObjectArray<const btDbvtNode*> dbvtStack;
+  btCollisionObject queryObject;
+  btCollisionObject childObject;
+  btSphereShape querySphere{1};
+  btBoxShape queryBox{btVector3(1, 1, 1)};
+  std::vector<RaycastHit> sweepHits;
+
+  uint64_t syncedChangeCount = ~0ull;
+
+  Impl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    queryObject.setUserIndex(kQueryObject);
+    childObject.setUserIndex(kQueryObject);
+    dbvtStack.reserve(128);
+  }
+
+  bool Valid(int slot, uint32_t gen) const {
+    return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].generation == gen &&
+           colliders[slot].collider;
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(&scene), _impl(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components outlive this system only during scene teardown; leave them detached.
+  for (CharacterJoint* j : _impl->joints) j->Detach();
+  for (auto& s : _impl->colliders)
+    if (s.collider) {
+      if (s.collider->_object) _impl->world.removeCollisionObject(s.collider->_object.get());
+      s.collider->_object.reset();
+      s.collider->_shape.reset();
+      s.collider->_world = nullptr;
+      s.collider->_body = nullptr;
+      s.collider->_slot = -1;
+    }
+  for (Rigidbody* rb : _impl->bodies) {
+    _impl->world.removeRigidBody(rb->_body.get());
+    rb->_body.reset();
+    rb->_compound.reset();
+    rb->_colliders.clear();
+    rb->_world = nullptr;
+  }
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return _impl->world; }
+
+Vec3 PhysicsWorld::Gravity() const { return FromBt(_impl->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+  _impl->world.setGravity(ToBt(g));
+  for (Rigidbody* rb : _impl->bodies)
+    if (!rb->_useGravity) rb->_body->setGravity(btVector3(0, 0, 0));
+}
+
+size_t PhysicsWorld::TouchingPairCount() const { return _impl->previous.size(); }
+
+// ---- registration -------------------------------------------------------
+
+namespace {
+
+Rigidbody* FindBody(Collider& c) {
+  for (Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+    if (auto* rb = t->GetGameObject().GetComponent<Rigidbody>())
+      if (rb->IsSimulated()) return rb;
+  }
+  return nullptr;
+}
+
+btTransform LocalPoseInBody(const Rigidbody& rb, Vec3 p, Quat q) {
+  const Transform& bt = rb.GetTransform();
+  Quat inv = glm::inverse(bt.Rotation());
+  return ToBt(inv * (p - bt.Position()), inv * q);
+}
+
+}  // namespace
+
+void PhysicsWorld::Register(Collider& c) {
+  if (c._world) return;
+  Impl& m = *_impl;
+  int slot;
+  if (!m.freeSlots.empty()) {
+    slot = m.freeSlots.back();
+    m.freeSlots.pop_back();
+  } else {
+    slot = static_cast<int>(m.colliders.size());
+    m.colliders.push_back({});
+  }
+  m.colliders[slot].collider = &c;
+  c._slot = slot;
+  c._world = this;
+  Refresh(c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+  if (c._world != this) return;
+  Impl& m = *_impl;
+  Refresh(c);  // no longer enabled: this only takes the collider out
+  c._body = nullptr;
+  m.colliders[c._slot].collider = nullptr;
+  m.colliders[c._slot].generation++;
+  m.freeSlots.push_back(c._slot);
+  c._slot = -1;
+  c._world = nullptr;
+}
+
+// Takes the collider out of Bullet, then puts it back as its current state
+// says: a child of its body's compound, or an object of its own (static
+// colliders and triggers). The slot's generation changes, so its contacts
+// end silently and start again if it still touches.
+void PhysicsWorld::Refresh(Collider& c) {
+  if (c._world != this) return;
+  Impl& m = *_impl;
+  const bool registered = m.colliders[c._slot].collider == &c && c.IsActiveAndEnabled();
+
+  if (c._object) {
+    m.world.removeCollisionObject(c._object.get());
+    c._object.reset();
+  }
+  if (c._childIndex >= 0 && c._body && c._body->_compound) {
+    Rigidbody& rb = *c._body;
+    const int last = rb._compound->getNumChildShapes() - 1;
+    rb._compound->removeChildShapeByIndex(c._childIndex);  // moves the last child into the hole
+    if (c._childIndex != last) {
+      rb._colliders[c._childIndex] = rb._colliders[last];
+      rb._colliders[c._childIndex]->_childIndex = c._childIndex;
+    }
+    rb._colliders.pop_back();
+    m.world.updateSingleAabb(rb._body.get());
+    rb.ApplyMassAndFlags();
+  } else if (c._childIndex >= 0) {
+    // The body went away first and took the compound with it.
+  }
+  c._childIndex = -1;
+  c._shape.reset();
+  m.colliders[c._slot].generation++;
+  if (!registered) return;
+
+  const GameObject& go = c.GetGameObject();
+  if (go.Layer() < 0 || go.Layer() >= Layers::kCount) {
+    Log::Error("Collider on '" + ObjectPath(go) + "': layer " + std::to_string(go.Layer()) +
+               " is not one of the 32 layers; the collider is left out of physics");
+    return;
+  }
+  c._body = FindBody(c);
+  const Vec3 scale = c.GetTransform().LossyScale();
+  std::string error;
+  c._shape = c.MakeShape(scale, error);
+  c._builtScale = scale;
+  c._seenVersion = c.GetTransform().Version();
+  if (!c._shape) {
+    Log::Error("Collider on '" + ObjectPath(go) + "': " + error + "; the collider is left out of physics");
+    return;
+  }
+  c._shape->setUserPointer(&c);
+  Vec3 p;
+  Quat q;
+  c.WorldPose(p, q);
+  if (c._body && !c._isTrigger && c.IsConcave() && !c._body->IsKinematic()) {
+    Log::Error("MeshCollider on '" + ObjectPath(go) +
+               "': a triangle mesh cannot move with a dynamic body; it is left out of physics");
+    c._shape.reset();
+    return;
+  }
+  if (c._body && !c._isTrigger) {
+    Rigidbody& rb = *c._body;
+    c._childIndex = rb._compound->getNumChildShapes();
+    rb._compound->addChildShape(LocalPoseInBody(rb, p, q), c._shape.get());
+    rb._colliders.push_back(&c);
+    m.world.updateSingleAabb(rb._body.get());
+    rb.ApplyMassAndFlags();
+    return;
+  }
+  c._object = std::make_unique<btCollisionObject>();
+  c._object->setCollisionShape(c._shape.get());
+  c._object->setWorldTransform(ToBt(p, q));
+  c._object->setUserPointer(&c);
+  c._object->setUserIndex(kColliderObject);
+  c._object->setFriction(c._friction);
+  c._object->setRestitution(c._bounciness);
+  int flags = c._body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c._object->setCollisionFlags(flags);
+  // Triggers must keep testing while the bodies around them sleep.
+  c._object->forceActivationState(DISABLE_DEACTIVATION);
+  m.world.addCollisionObject(c._object.get(), -1, -1);
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+  if (rb._world) return;
+  Impl& m = *_impl;
+  rb._world = this;
+  rb._compound = std::make_unique<btCompoundShape>(false);
+  const Transform& t = rb.GetTransform();
+  btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, rb._compound.get());
+  info.m_startWorldTransform = ToBt(t.Position(), t.Rotation());
+  rb._body = std::make_unique<btRigidBody>(info);
+  rb._body->setUserPointer(&rb);
+  rb._body->setUserIndex(kBodyObject);
+  rb._seenVersion = t.Version();
+  m.bodies.push_back(&rb);
+  m.world.addRigidBody(rb._body.get(), -1, -1);
+  rb.ApplyMassAndFlags();
+  // Colliders already in the world below this body now belong to it.
+  for (Collider* c : rb.GetComponentsInChildren<Collider>())
+    if (c->_world == this && FindBody(*c) != c->_body) Refresh(*c);
+  for (CharacterJoint* j : m.joints) j->MarkDirty();
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+  if (rb._world != this) return;
+  Impl& m = *_impl;
+  for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
+  m.world.removeRigidBody(rb._body.get());
+  m.bodies.erase(std::find(m.bodies.begin(), m.bodies.end(), &rb));
+  std::vector<Collider*> attached = rb._colliders;
+  for (auto& s : m.colliders)
+    if (s.collider && s.collider->_body == &rb && s.collider->_childIndex < 0) attached.push_back(s.collider);
+  for (Collider* c : attached) {
+    c->_childIndex = -1;
+    c->_body = nullptr;
+  }
+  rb._colliders.clear();
+  rb._body.reset();
+  rb._compound.reset();
+  rb._world = nullptr;
+  // Without the body they fall back to the next body up, or become static.
+  for (Collider* c : attached) Refresh(*c);
+}
+
+void PhysicsWorld::Register(CharacterJoint& j) {
+  _impl->joints.push_back(&j);
+  j.MarkDirty();
+}
+
+void PhysicsWorld::Unregister(CharacterJoint& j) {
+  auto& v = _impl->joints;
+  j.Detach();
+  v.erase(std::remove(v.begin(), v.end(), &j), v.end());
+}
+
+void PhysicsWorld::Refresh(CharacterJoint& j) { j.MarkDirty(); }
+
+// ---- stepping -------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+  Impl& m = *_impl;
+  if (m.syncedChangeCount == Transform::ChangeCount()) return;
+  for (Rigidbody* rb : m.bodies) {
+    const Transform& t = rb->GetTransform();
+    if (t.Version() != rb->_seenVersion) {
+      rb->_seenVersion = t.Version();
+      btTransform pose = ToBt(t.Position(), t.Rotation());
+      rb->_body->setWorldTransform(pose);
+      if (!rb->_isKinematic) {
+        // A dynamic body whose transform was written is teleported.
+        rb->_body->setInterpolationWorldTransform(pose);
+        rb->_body->activate(true);
+      }
+      m.world.updateSingleAabb(rb->_body.get());
+    }
+    bool childMoved = false;
+    for (Collider* c : rb->_colliders) {
+      const Transform& ct = c->GetTransform();
+      if (ct.Version() == c->_seenVersion) continue;
+      c->_seenVersion = ct.Version();
+      if (ct.LossyScale() != c->_builtScale) {
+        Refresh(*c);
+        childMoved = true;
+        break;  // the child list changed under us; the next sync sees the rest
+      }
+      Vec3 p;
+      Quat q;
+      c->WorldPose(p, q);
+      rb->_compound->updateChildTransform(c->_childIndex, LocalPoseInBody(*rb, p, q), false);
+      childMoved = true;
+    }
+    if (childMoved) {
+      rb->_compound->recalculateLocalAabb();
+      m.world.updateSingleAabb(rb->_body.get());
+    }
+  }
+  for (auto& s : m.colliders) {
+    Collider* c = s.collider;
+    if (!c || !c->_object) continue;
+    const Transform& t = c->GetTransform();
+    if (t.Version() == c->_seenVersion) continue;
+    c->_seenVersion = t.Version();
+    if (t.LossyScale() != c->_builtScale) {
+      Refresh(*c);
+      continue;
+    }
+    Vec3 p;
+    Quat q;
+    c->WorldPose(p, q);
+    c->_object->setWorldTransform(ToBt(p, q));
+    m.world.updateSingleAabb(c->_object.get());
+  }
+  m.syncedChangeCount = Transform::ChangeCount();
+}
+
+void PhysicsWorld::Run(Phase phase, float dt) {
+  if (phase == Phase::Fixed) Step(dt);
+}
+
+namespace {
+
+Collision MakeCollision(const Collider& self, Collider& other, const btPersistentManifold* mf, bool selfIsBody0) {
+  Collision col;
+  col.collider = &other;
+  col.rigidbody = other.AttachedRigidbody();
+  col.gameObject = &other.GetGameObject();
+  col.transform = &other.GetTransform();
+  Vec3 vSelf = self.AttachedRigidbody() ? self.AttachedRigidbody()->Velocity() : Vec3(0);
+  Vec3 vOther = col.rigidbody ? col.rigidbody->Velocity() : Vec3(0);
+  col.relativeVelocity = vOther - vSelf;
+  if (!mf) return col;
+  col.contactCount = std::min(mf->getNumContacts(), Collision::kMaxContacts);
+  for (int i = 0; i < col.contactCount; ++i) {
+    const btManifoldPoint& pt = mf->getContactPoint(i);
+    // Bullet's normal points from body 1 toward body 0.
+    Vec3 n = FromBt(pt.m_normalWorldOnB);
+    col.contacts[i].normal = selfIsBody0 ? n : -n;
+    col.contacts[i].point = FromBt(selfIsBody0 ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
+    col.contacts[i].separation = pt.getDistance();
+  }
+  return col;
+}
+
+template <class Fn>
+void ForEachEnabled(GameObject& go, Fn&& fn) {
+  // By index: a handler may add components.
+  for (size_t i = 0; i < go.Components().size(); ++i) {
+    Component* comp = go.Components()[i].get();
+    if (comp->IsActiveAndEnabled()) fn(*comp);
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Step(float dt) {
+  Impl& m = *_impl;
+  SyncTransforms();
+  for (CharacterJoint* j : m.joints) j->Build();
+  m.world.stepSimulation(dt, 0, dt);
+  ++_steps;
+
+  for (Rigidbody* rb : m.bodies) {
+    if (rb->_isKinematic || !rb->_body->isActive()) continue;
+    const btTransform& pose = rb->_body->getWorldTransform();
+    Transform& t = rb->GetTransform();
+    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    rb->_seenVersion = t.Version();
+    for (Collider* c : rb->_colliders) c->_seenVersion = c->GetTransform().Version();
+  }
+  SyncTransforms();  // triggers riding on dynamic bodies
+
+  // Touching pairs of this step.
+  m.current.clear();
+  const int manifolds = m.dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
+    if (mf->getNumContacts() == 0) continue;
+    const btManifoldPoint& pt = mf->getContactPoint(0);
+    Collider* a = ColliderOf(mf->getBody0(), pt.m_index0);
+    Collider* b = ColliderOf(mf->getBody1(), pt.m_index1);
+    if (!a || !b || a == b || a->_slot < 0 || b->_slot < 0) continue;
+    bool aIsBody0 = true;
+    if (a->_slot > b->_slot) {
+      std::swap(a, b);
+      aIsBody0 = false;
+    }
+    m.current.push_back({a->_slot, b->_slot, m.colliders[a->_slot].generation, m.colliders[b->_slot].generation,
+                         a->_isTrigger || b->_isTrigger, mf, aIsBody0});
+  }
+  std::sort(m.current.begin(), m.current.end());
+  m.current.erase(std::unique(m.current.begin(), m.current.end(),
+                              [](const Impl::Pair& x, const Impl::Pair& y) { return x.SameAs(y); }),
+                  m.current.end());
+
+  // Compare with the previous step.
+  m.events.clear();
+  size_t i = 0, k = 0;
+  while (i < m.current.size() || k < m.previous.size()) {
+    if (k == m.previous.size() || (i < m.current.size() && m.current[i] < m.previous[k])) {
+      m.events.push_back({m.current[i++], true});
+    } else if (i == m.current.size() || m.previous[k] < m.current[i]) {
+      const Impl::Pair& gone = m.previous[k++];
+      // Pairs whose collider was disabled or rebuilt end without a callback.
+      if (m.Valid(gone.slotA, gone.genA) && m.Valid(gone.slotB, gone.genB)) m.events.push_back({gone, false});
+    } else {
+      ++i;
+      ++k;
+    }
+  }
+  std::swap(m.current, m.previous);
+
+  for (size_t e = 0; e < m.events.size(); ++e) {
+    const Impl::ContactEvent ev = m.events[e];
+    const Impl::Pair& p = ev.pair;
+    auto valid = [&] { return m.Valid(p.slotA, p.genA) && m.Valid(p.slotB, p.genB); };
+    for (int side = 0; side < 2; ++side) {
+      if (!valid()) break;
+      Collider& self = *m.colliders[side == 0 ? p.slotA : p.slotB].collider;
+      Collider& other = *m.colliders[side == 0 ? p.slotB : p.slotA].collider;
+      GameObject* targets[2] = {&self.GetGameObject(), nullptr};
+      if (self.AttachedRigidbody() && &self.AttachedRigidbody()->GetGameObject() != targets[0])
+        targets[1] = &self.AttachedRigidbody()->GetGameObject();
+      Collision col;
+      if (!p.trigger) {
+        // Manifolds are only trusted on enter: on exit Bullet may have freed them.
+        bool selfIsBody0 = (side == 0) == p.aIsBody0;
+        col = MakeCollision(self, other, ev.enter ? p.manifold : nullptr, selfIsBody0);
+      }
+      for (GameObject* go : targets) {
+        if (!go || !valid()) continue;
+        ForEachEnabled(*go, [&](Component& comp) {
+          if (!valid()) return;
+          if (p.trigger) {
+            if (ev.enter) comp.OnTriggerEnter(other);
+            else comp.OnTriggerExit(other);
+          } else {
+            if (ev.enter) comp.OnCollisionEnter(col);
+            else comp.OnCollisionExit(col);
+          }
+        });
+      }
+    }
+  }
+}
+
+// ---- queries --------------------------------------------------------------
+
+namespace {
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  LayerMask mask;
+  bool triggers = true;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
+    return o->getUserIndex() == kBodyObject;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = ColliderOf(r.m_collisionObject, part);
+    if (!Passes(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorld ? r.m_hitNormalLocal
+                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  LayerMask mask;
+  bool triggers = true;
+  float length = 0;
+  std::vector<RaycastHit>* hits = nullptr;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
+    return o->getUserIndex() == kBodyObject;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = ColliderOf(r.m_hitCollisionObject, part);
+    if (!Passes(c, mask, triggers)) return m_closestHitFraction;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    RaycastHit hit{c, FromBt(r.m_hitPointLocal), FromBt(n), r.m_hitFraction * length};
+    for (RaycastHit& h : *hits)
+      if (h.collider == c) {
+        if (hit.distance < h.distance) h = hit;
+        return m_closestHitFraction;
+      }
+    hits->push_back(hit);
+    // Keep the fraction at 1: every hit along the sweep is wanted, not only the closest.
+    return m_closestHitFraction;
+  }
+};
+
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= kTouchTolerance) touching = true;
+    return 0;
+  }
+};
+
+// Visits the proxies of both broadphase trees whose bounds overlap a box,
+// with a caller-owned stack (the library's own aabbTest allocates one per call).
+struct ProxyCollector : btDbvt::ICollide {
+  std::vector<const btCollisionObject*>* out;
+  void Process(const btDbvtNode* leaf) override {
+    auto* proxy = static_cast<btDbvtProxy*>(leaf->data);
+    out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+  hit = RaycastHit{};
+  Vec3 dir = SafeNormalize(direction);
+  if (dir == Vec3(0) || !(maxDistance > 0)) return false;
+  SyncTransforms();
+  const float length = std::min(maxDistance, kMaxQueryDistance);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  RayCallback cb;
+  cb.mask = mask;
+  cb.triggers = PhysicsSettings::Resolve(triggers);
+  _impl->world.rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  hit.collider = cb.collider;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = SafeNormalize(FromBt(cb.normal));
+  return true;
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+  RaycastHit hit;
+  return Raycast(origin, direction, hit, maxDistance, mask, triggers);
+}
+
+namespace {
+
+// Colliders touching a convex shape at a pose; each reported once.
+template <class Fn>
+void OverlapShape(PhysicsWorld::Impl& m, btConvexShape& shape, const btTransform& pose, LayerMask mask,
+                  bool triggers, std::vector<const btCollisionObject*>& scratch, Fn&& report) {
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  scratch.clear();
+  ProxyCollector collector;
+  collector.out = &scratch;
+  const btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+  m.broadphase.m_sets[0].collideTVNoStackAlloc(m.broadphase.m_sets[0].m_root, volume, m.dbvtStack, collector);
+  m.broadphase.m_sets[1].collideTVNoStackAlloc(m.broadphase.m_sets[1].m_root, volume, m.dbvtStack, collector);
+  m.queryObject.setCollisionShape(&shape);
+  m.queryObject.setWorldTransform(pose);
+  for (const btCollisionObject* o : scratch) {
+    if (o->getUserIndex() == kColliderObject) {
+      Collider* c = ColliderOf(o, -1);
+      if (!Passes(c, mask, triggers)) continue;
+      TouchCallback cb;
+      m.world.contactPairTest(&m.queryObject, const_cast<btCollisionObject*>(o), cb);
+      if (cb.touching) report(c);
+    } else if (o->getUserIndex() == kBodyObject) {
+      // Child by child, so that each collider of a body answers for itself.
+      auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+      auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        Collider* c = rb->SolidColliders()[i];
+        if (!Passes(c, mask, triggers)) continue;
+        m.childObject.setCollisionShape(const_cast<btCollisionShape*>(compound->getChildShape(i)));
+        m.childObject.setWorldTransform(o->getWorldTransform() * compound->getChildTransform(i));
+        TouchCallback cb;
+        m.world.contactPairTest(&m.queryObject, &m.childObject, cb);
+        if (cb.touching) report(c);
+      }
+    }
+  }
+}
+
+thread_local std::vector<const btCollisionObject*> tProxyScratch;
+
+}  // namespace
+
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggerInteraction triggers,
+                                std::vector<Collider*>& out) {
+  out.clear();
+  if (!(radius >= 0)) return 0;
+  SyncTransforms();
+  Impl& m = *_impl;
+  m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
+  OverlapShape(m, m.querySphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask,
+               PhysicsSettings::Resolve(triggers), tProxyScratch, [&](Collider* c) { out.push_back(c); });
+  return static_cast<int>(out.size());
+}
+
+int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, LayerMask mask,
+                             QueryTriggerInteraction triggers, std::vector<Collider*>& out) {
+  out.clear();
+  SyncTransforms();
+  Impl& m = *_impl;
+  m.queryBox = btBoxShape(ToBt(glm::max(glm::abs(halfExtents), Vec3(1e-4f))));
+  OverlapShape(m, m.queryBox, ToBt(center, orientation), mask, PhysicsSettings::Resolve(triggers), tProxyScratch,
+               [&](Collider* c) { out.push_back(c); });
+  return static_cast<int>(out.size());
+}
+
+int PhysicsWorld::BoxCastAll(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance,
+                             LayerMask mask, QueryTriggerInteraction triggers, std::vector<RaycastHit>& out) {
+  out.clear();
+  SyncTransforms();
+  Impl& m = *_impl;
+  const bool hitTriggers = PhysicsSettings::Resolve(triggers);
+  const Vec3 dir = SafeNormalize(direction);
+  m.queryBox = btBoxShape(ToBt(glm::max(glm::abs(halfExtents), Vec3(1e-4f))));
+  const btTransform start = ToBt(center, orientation);
+  // The sweep alone misses what the box already overlaps at its start.
+  OverlapShape(m, m.queryBox, start, mask, hitTriggers, tProxyScratch,
+               [&](Collider* c) { out.push_back(RaycastHit{c, Vec3(0), -dir, 0}); });
+  const float length = std::min(maxDistance, kMaxQueryDistance);
+  if (dir == Vec3(0) || !(length > 0)) return static_cast<int>(out.size());
+  m.sweepHits.clear();
+  SweepCallback cb;
+  cb.mask = mask;
+  cb.triggers = hitTriggers;
+  cb.length = length;
+  cb.hits = &m.sweepHits;
+  const btTransform end = ToBt(center + dir * length, orientation);
+  m.world.convexSweepTest(&m.queryBox, start, end, cb);
+  std::sort(m.sweepHits.begin(), m.sweepHits.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  const size_t overlaps = out.size();
+  for (const RaycastHit& h : m.sweepHits) {
+    bool seen = false;
+    for (size_t i = 0; i < overlaps && !seen; ++i) seen = out[i].collider == h.collider;
+    if (!seen) out.push_back(h);
+  }
+  return static_cast<int>(out.size());
+}
+
+// ---- facade ---------------------------------------------------------------
+
+PhysicsWorld& Physics::ActiveWorld() { return World::Current()->ActiveScene().GetSystem<PhysicsWorld>(); }
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction triggers) {
+  return ActiveWorld().Raycast(origin, direction, hit, maxDistance, mask, triggers);
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction triggers) {
+  return ActiveWorld().Raycast(origin, direction, maxDistance, mask, triggers);
+}
+
+std::vector<RaycastHit> Physics::BoxCastAll(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation,
+                                            float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> out;
+  ActiveWorld().BoxCastAll(center, halfExtents, direction, orientation, maxDistance, mask, triggers, out);
+  return out;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask,
+                                              QueryTriggerInteraction triggers) {
+  std::vector<Collider*> out;
+  ActiveWorld().OverlapSphere(center, radius, mask, triggers, out);
+  return out;
+}
+
+}  // namespace sb

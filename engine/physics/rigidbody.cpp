@@ -1,0 +1,201 @@
+#include "engine/physics/rigidbody.h"
+
+#include "engine/core/scene.h"
+#include "engine/data/registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/physics_world.h"
+#include "engine/services/log.h"
+#include "engine/time/time.h"
+
+namespace sb {
+
+using detail::FromBt;
+using detail::ToBt;
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+  if (_world) _world->Unregister(*this);
+}
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+  t.Field("_mass", &Rigidbody::_mass)
+      .Field("_drag", &Rigidbody::_drag)
+      .Field("_angularDrag", &Rigidbody::_angularDrag)
+      .Field("_isKinematic", &Rigidbody::_isKinematic)
+      .Field("_useGravity", &Rigidbody::_useGravity)
+      .Field("_freezeRotation", &Rigidbody::_freezeRotation)
+      .Method("WakeUp", &Rigidbody::WakeUp);
+  t.CustomRead([](Rigidbody& rb, const Json&, ReadContext& ctx) {
+    if (!(rb._mass > 0)) return ctx.FailMessage("Rigidbody '_mass' must be above 0");
+    if (rb._drag < 0 || rb._angularDrag < 0) return ctx.FailMessage("Rigidbody drag must not be negative");
+    return true;
+  });
+}
+
+void Rigidbody::OnEnable() { GetScene().GetSystem<PhysicsWorld>().Register(*this); }
+
+void Rigidbody::OnDisable() {
+  if (_world) _world->Unregister(*this);
+}
+
+void Rigidbody::SetMass(float kg) {
+  if (!(kg > 0)) {
+    Log::Error("Rigidbody on '" + detail::ObjectPath(GetGameObject()) + "': mass must be above 0");
+    return;
+  }
+  _mass = kg;
+  ApplyMassAndFlags();
+}
+
+void Rigidbody::SetIsKinematic(bool kinematic) {
+  if (_isKinematic == kinematic) return;
+  _isKinematic = kinematic;
+  ApplyMassAndFlags();
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+  if (_useGravity == use) return;
+  _useGravity = use;
+  ApplyMassAndFlags();
+}
+
+void Rigidbody::SetDrag(float drag) {
+  _drag = std::max(0.0f, drag);
+  ApplyMassAndFlags();
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+  _angularDrag = std::max(0.0f, drag);
+  ApplyMassAndFlags();
+}
+
+void Rigidbody::SetFreezeRotation(bool freeze) {
+  _freezeRotation = freeze;
+  ApplyMassAndFlags();
+}
+
+Vec3 Rigidbody::Inertia() const {
+  btVector3 inertia(0, 0, 0);
+  if (_compound && _compound->getNumChildShapes() > 0) _compound->calculateLocalInertia(_mass, inertia);
+  // A body without solid colliders still turns: give it the inertia of a small ball.
+  const float floor = 0.4f * _mass * 0.01f;
+  return {std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor)};
+}
+
+void Rigidbody::ApplyMassAndFlags() {
+  if (!_body) return;
+  btDiscreteDynamicsWorld& world = _world->Bullet();
+  world.removeRigidBody(_body.get());
+  int flags = _body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (_isKinematic) {
+    _body->setMassProps(0, btVector3(0, 0, 0));
+    _body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    _body->setLinearVelocity(btVector3(0, 0, 0));
+    _body->setAngularVelocity(btVector3(0, 0, 0));
+    _body->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    _body->setCollisionFlags(flags);
+    _body->setMassProps(_mass, ToBt(Inertia()));
+    _body->forceActivationState(ACTIVE_TAG);
+  }
+  _body->setFlags(_useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  _body->setDamping(std::min(_drag, 1.0f), std::min(_angularDrag, 1.0f));
+  _body->setAngularFactor(_freezeRotation ? 0.0f : 1.0f);
+  // No filter groups: the world's pair filter decides by layers.
+  world.addRigidBody(_body.get(), -1, -1);
+  if (!_useGravity) _body->setGravity(btVector3(0, 0, 0));
+  _body->updateInertiaTensor();
+  _body->activate(true);
+}
+
+Vec3 Rigidbody::Velocity() const { return _body ? FromBt(_body->getLinearVelocity()) : Vec3(0); }
+
+void Rigidbody::SetVelocity(Vec3 v) {
+  if (!_body || _isKinematic) return;
+  _body->setLinearVelocity(ToBt(v));
+  _body->activate(true);
+}
+
+Vec3 Rigidbody::AngularVelocity() const { return _body ? FromBt(_body->getAngularVelocity()) : Vec3(0); }
+
+void Rigidbody::SetAngularVelocity(Vec3 w) {
+  if (!_body || _isKinematic) return;
+  _body->setAngularVelocity(ToBt(w));
+  _body->activate(true);
+}
+
+Vec3 Rigidbody::Position() const {
+  return _body ? FromBt(_body->getWorldTransform().getOrigin()) : GetTransform().Position();
+}
+
+Quat Rigidbody::Rotation() const {
+  return _body ? FromBt(_body->getWorldTransform().getRotation()) : GetTransform().Rotation();
+}
+
+void Rigidbody::SetPosition(Vec3 p) { GetTransform().SetPosition(p); }
+void Rigidbody::SetRotation(Quat q) { GetTransform().SetRotation(q); }
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+  if (!_body || _isKinematic) return;
+  btVector3 f = ToBt(force);
+  switch (mode) {
+    case ForceMode::Force: _body->applyCentralForce(f); break;
+    case ForceMode::Acceleration: _body->applyCentralForce(f * _mass); break;
+    case ForceMode::Impulse: _body->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: _body->setLinearVelocity(_body->getLinearVelocity() + f); break;
+  }
+  _body->activate(true);
+}
+
+void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+  if (!_body || _isKinematic) return;
+  btVector3 f = ToBt(force);
+  btVector3 rel = ToBt(worldPoint) - _body->getCenterOfMassPosition();
+  switch (mode) {
+    case ForceMode::Force: _body->applyForce(f, rel); break;
+    case ForceMode::Acceleration: _body->applyForce(f * _mass, rel); break;
+    case ForceMode::Impulse: _body->applyImpulse(f, rel); break;
+    case ForceMode::VelocityChange: _body->applyImpulse(f * _mass, rel); break;
+  }
+  _body->activate(true);
+}
+
+void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+  if (!_body || _isKinematic) return;
+  btVector3 t = ToBt(torque);
+  // Modes that ignore mass scale by the world inertia tensor.
+  btMatrix3x3 inertia = _body->getInvInertiaTensorWorld().inverse();
+  switch (mode) {
+    case ForceMode::Force: _body->applyTorque(t); break;
+    case ForceMode::Acceleration: _body->applyTorque(inertia * t); break;
+    case ForceMode::Impulse: _body->applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange:
+      _body->setAngularVelocity(_body->getAngularVelocity() + t * _body->getAngularFactor());
+      break;
+  }
+  _body->activate(true);
+}
+
+void Rigidbody::AddRelativeTorque(Vec3 torque, ForceMode mode) { AddTorque(Rotation() * torque, mode); }
+
+void Rigidbody::AddExplosionForce(float power, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
+  if (!_body || _isKinematic) return;
+  Vec3 p = Position();
+  float distance = glm::length(p - centre);
+  if (radius > 0 && distance > radius) return;
+  Vec3 from = centre - Vec3(0, upwardsModifier, 0);
+  Vec3 dir = SafeNormalize(p - from);
+  if (dir == Vec3(0)) dir = Vec3(0, 1, 0);
+  float falloff = radius > 0 ? 1.0f - distance / radius : 1.0f;
+  AddForce(dir * (power * falloff), mode);
+}
+
+bool Rigidbody::IsSleeping() const { return _body && _body->getActivationState() == ISLAND_SLEEPING; }
+
+void Rigidbody::WakeUp() {
+  if (_body) _body->activate(true);
+}
+
+}  // namespace sb

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace sb::test {
+namespace {
+
+class ContactsTest : public PhysicsTest {
+ protected:
+  // A trigger zone at the origin and a kinematic mover that walks through it along x.
+  GameObject* zone = nullptr;
+  GameObject* mover = nullptr;
+  ContactRecorder* zoneLog = nullptr;
+  ContactRecorder* moverLog = nullptr;
+
+  void BuildZoneAndMover() {
+    zone = &Box("Zone", Vec3(0), Vec3(2));
+    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    zoneLog = zone->AddComponent<ContactRecorder>();
+    mover = &Ball("Mover", Vec3(-5, 0, 0));
+    mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    moverLog = mover->AddComponent<ContactRecorder>();
+  }
+  void WalkMover(float from, float to, int steps) {
+    for (int i = 0; i <= steps; ++i) {
+      mover->GetTransform().SetPosition(Vec3(from + (to - from) * i / steps, 0, 0));
+      Steps(1);
+    }
+  }
+};
+
+TEST_F(ContactsTest, TriggerReportsOneEnterAndOneExitToBothSides) {
+  BuildZoneAndMover();
+  WalkMover(-5, 5, 50);
+  EXPECT_EQ(zoneLog->triggerEnters, std::vector<std::string>{"Mover"});
+  EXPECT_EQ(zoneLog->triggerExits, std::vector<std::string>{"Mover"});
+  EXPECT_EQ(moverLog->triggerEnters, std::vector<std::string>{"Zone"});
+  EXPECT_EQ(moverLog->triggerExits, std::vector<std::string>{"Zone"});
+  EXPECT_TRUE(zoneLog->collisionEnters.empty()) << "a trigger pair is never a collision";
+}
+
+TEST_F(ContactsTest, DisablingAColliderEndsItsContactsWithoutExit) {
+  BuildZoneAndMover();
+  WalkMover(-5, 0, 10);
+  ASSERT_EQ(zoneLog->triggerEnters.size(), 1u);
+  mover->GetComponent<Collider>()->SetEnabled(false);
+  Steps(3);
+  EXPECT_TRUE(zoneLog->triggerExits.empty());
+  mover->GetComponent<Collider>()->SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(zoneLog->triggerEnters.size(), 2u) << "re-enabled inside: a fresh enter";
+  mover->SetActive(false);
+  Steps(3);
+  EXPECT_TRUE(zoneLog->triggerExits.empty()) << "deactivation ends contacts silently too";
+}
+
+TEST_F(ContactsTest, TwoStaticCollidersNeverReportContacts) {
+  GameObject& a = Box("A", Vec3(0), Vec3(2));
+  a.GetComponent<Collider>()->SetIsTrigger(true);
+  auto* log = a.AddComponent<ContactRecorder>();
+  Box("B", Vec3(0.5f, 0, 0));
+  Steps(5);
+  EXPECT_TRUE(log->triggerEnters.empty()) << "at least one side needs a body";
+}
+
+TEST_F(ContactsTest, CollisionEnterAndExitCarryTheOtherCollider) {
+  GameObject& floor = Floor();
+  auto* floorLog = floor.AddComponent<ContactRecorder>();
+  GameObject& ball = Ball("Ball", Vec3(0, 2, 0));
+  Rigidbody* rb = ball.AddComponent<Rigidbody>();
+  auto* ballLog = ball.AddComponent<ContactRecorder>();
+  Steps(60);
+  ASSERT_EQ(ballLog->collisionEnters, std::vector<std::string>{"Floor"});
+  EXPECT_EQ(floorLog->collisionEnters, std::vector<std::string>{"Ball"});
+  EXPECT_GT(ballLog->lastCollision.contactCount, 0);
+  EXPECT_GT(ballLog->lastCollision.contacts[0].normal.y, 0.9f) << "the normal points from the floor to the ball";
+  EXPECT_EQ(ballLog->lastCollision.rigidbody, nullptr);
+  EXPECT_EQ(floorLog->lastCollision.rigidbody, rb);
+  rb->SetVelocity(Vec3(0, 8, 0));
+  Steps(10);
+  EXPECT_EQ(ballLog->collisionExits, std::vector<std::string>{"Floor"});
+  EXPECT_EQ(floorLog->collisionExits, std::vector<std::string>{"Ball"});
+}
+
+TEST_F(ContactsTest, ChildColliderReportsToItselfAndToItsBodysObject) {
+  GameObject& zone = Box("Zone", Vec3(0), Vec3(2));
+  zone.GetComponent<Collider>()->SetIsTrigger(true);
+  GameObject& root = scene.CreateObject("Hero");
+  root.GetTransform().SetPosition(Vec3(-5, 0, 0));
+  root.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* rootLog = root.AddComponent<ContactRecorder>();
+  GameObject& hand = scene.CreateObject("Hand", &root.GetTransform());
+  hand.AddComponent<SphereCollider>();
+  auto* handLog = hand.AddComponent<ContactRecorder>();
+  root.GetTransform().SetPosition(Vec3(0));
+  Steps(2);
+  EXPECT_EQ(handLog->triggerEnters, std::vector<std::string>{"Zone"});
+  EXPECT_EQ(rootLog->triggerEnters, std::vector<std::string>{"Zone"});
+}
+
+TEST_F(ContactsTest, LayersThatIgnoreEachOtherNeverTouch) {
+  Layers::Reset();
+  // Layer 8 ignores itself for this test only.
+  Layers::SetCollision(8, 8, false);
+  BuildZoneAndMover();
+  zone->SetLayer(8);
+  mover->SetLayer(8);
+  zone->GetComponent<Collider>()->SetEnabled(false);
+  zone->GetComponent<Collider>()->SetEnabled(true);
+  mover->GetComponent<Collider>()->SetEnabled(false);
+  mover->GetComponent<Collider>()->SetEnabled(true);
+  WalkMover(-5, 5, 20);
+  EXPECT_TRUE(zoneLog->triggerEnters.empty());
+  Layers::Reset();
+}
+
+TEST_F(ContactsTest, MadeATriggerAtRunTimeItReportsTriggerContacts) {
+  Floor();
+  GameObject& item = Box("Item", Vec3(0, 0.5f, 0));
+  item.AddComponent<Rigidbody>();
+  auto* log = item.AddComponent<ContactRecorder>();
+  Steps(20);
+  ASSERT_EQ(log->collisionEnters.size(), 1u);
+  item.GetComponent<Rigidbody>()->SetUseGravity(false);
+  item.GetComponent<Rigidbody>()->SetVelocity(Vec3(0));
+  item.GetComponent<Collider>()->SetIsTrigger(true);
+  Steps(2);
+  EXPECT_EQ(log->triggerEnters, std::vector<std::string>{"Floor"});
+  EXPECT_TRUE(log->collisionExits.empty()) << "the switch ends the collision silently";
+}
+
+}  // namespace
+}  // namespace sb::test
