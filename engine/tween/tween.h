@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
@@ -86,7 +87,8 @@ class Tween {
   // the tween ends (a curve ending at 0 returns to the start).
   Tween& SetEase(const AnimationCurve& curve);
   Tween& SetDelay(float seconds);
-  // loops: total number of cycles, -1 for forever. The delay runs once.
+  // loops: total number of cycles, -1 for forever (0 reads as 1). The delay
+  // runs once, before the first cycle.
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
   // true: runs on unscaled time (keeps going while the time scale is 0).
   Tween& SetUpdate(bool unscaledTime);
@@ -208,11 +210,15 @@ Tween PunchScale(Transform& t, Vec3 punch, float duration, int vibrato = 10, flo
 Tween PunchAnchored(RectTransform& t, Vec2 punch, float duration, int vibrato = 10, float elasticity = 1);
 
 // Any value through a getter and a setter: float, int (rounded to nearest as
-// written), Vec2, Vec3, Vec4 or Color. The getter is read when the tween
-// starts. Give a target so the tween dies with what it writes to.
+// written), Vec2, Vec3, Vec4 or Color; T is the type of `to` and must be what
+// the getter returns (so 1 for a float is refused, not rounded). The getter
+// is read when the tween starts. Give a target so the tween dies with what
+// it writes to; without one, the getter and setter must outlive the tween.
 template <class T, class Get, class Set>
 Tween To(Get&& get, Set&& set, T to, float duration, const Object* target = nullptr) {
   static_assert(detail::kTweenable<T>, "tweens animate float, int, Vec2, Vec3, Vec4 or Color");
+  static_assert(std::is_same_v<std::decay_t<std::invoke_result_t<Get&>>, T>,
+                "the end value must have the getter's type (1.0f, not 1, for a float)");
   detail::ValueTweenDef d;
   d.get = [g = std::forward<Get>(get)]() { return detail::ToLanes<T>(static_cast<T>(g())); };
   d.set = [s = std::forward<Set>(set)](const Vec4& v) { s(detail::FromLanes<T>(v)); };
@@ -245,6 +251,8 @@ template <class T, class Get, class Set>
 Tween Punch(Get&& get, Set&& set, T punch, float duration, int vibrato = 10, float elasticity = 1,
             const Object* target = nullptr) {
   static_assert(detail::kTweenable<T>, "tweens animate float, int, Vec2, Vec3, Vec4 or Color");
+  static_assert(std::is_same_v<std::decay_t<std::invoke_result_t<Get&>>, T>,
+                "the punch must have the getter's type (1.0f, not 1, for a float)");
   detail::ValueTweenDef d;
   d.get = [g = std::forward<Get>(get)]() { return detail::ToLanes<T>(static_cast<T>(g())); };
   d.set = [s = std::forward<Set>(set)](const Vec4& v) { s(detail::FromLanes<T>(v)); };

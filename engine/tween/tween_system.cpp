@@ -31,7 +31,7 @@ Vec4 Round(Vec4 v, uint8_t lanes) {
 
 }  // namespace
 
-TweenSystem::TweenSystem(World& world) : _world(world), _life(std::make_shared<LifeToken>()) {}
+TweenSystem::TweenSystem(World& /*world*/) : _life(std::make_shared<LifeToken>()) {}
 
 TweenSystem::~TweenSystem() { _life->alive = false; }
 

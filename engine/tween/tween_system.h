@@ -70,7 +70,6 @@ class TweenSystem : public System {
   void FlushReleased();
   void CompactOrder();
 
-  World& _world;
   std::shared_ptr<LifeToken> _life;
   // A deque keeps records in place while callbacks make new tweens.
   std::deque<detail::TweenRecord> _records;
