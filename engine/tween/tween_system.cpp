@@ -125,6 +125,7 @@ bool TweenSystem::Begin(uint32_t index, uint32_t generation, bool withCallbacks)
         ++_callbackDepth;
         r.from = r.get();
         --_callbackDepth;
+        if (_callbackDepth == 0) FlushReleased();
         if (!Find(index, generation)) return false;
       }
       break;
