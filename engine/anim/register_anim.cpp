@@ -1,8 +1,10 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/bone_attachment.h"
 #include "engine/anim/chain_ik_constraint.h"
 #include "engine/anim/position_constraint.h"
+#include "engine/anim/primitive_morph.h"
 #include "engine/anim/rig.h"
 #include "engine/anim/twist_chain_constraint.h"
 #include "engine/data/registry.h"
@@ -19,6 +21,8 @@ void RegisterAnimTypes(TypeRegistry& registry) {
   registry.Add<ChainIKConstraint, RigConstraint>("ChainIKConstraint");
   registry.Add<WeightedTransform>("WeightedTransform");
   registry.Add<PositionConstraint, RigConstraint>("PositionConstraint");
+  registry.Add<BoneAttachment>("BoneAttachment");
+  registry.Add<PrimitiveMorph>("PrimitiveMorph");
 }
 
 }  // namespace sb
