@@ -1,0 +1,854 @@
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/line_renderer.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/graphics/particle_system.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/sprite.h"
+
+namespace sb {
+
+namespace {
+
+class Program {
+ public:
+  bool Build(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!v || !f) return false;
+    _id = glCreateProgram();
+    glAttachShader(_id, v);
+    glAttachShader(_id, f);
+    glLinkProgram(_id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(_id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048];
+      glGetProgramInfoLog(_id, sizeof log, nullptr, log);
+      error = std::string("shader link failed: ") + log;
+      return false;
+    }
+    return true;
+  }
+  void Use() const { glUseProgram(_id); }
+  GLint Loc(const char* name) {
+    auto it = _locs.find(name);
+    if (it != _locs.end()) return it->second;
+    GLint l = glGetUniformLocation(_id, name);
+    _locs.emplace(name, l);
+    return l;
+  }
+  void Set(const char* n, int v) { glUniform1i(Loc(n), v); }
+  void Set(const char* n, float v) { glUniform1f(Loc(n), v); }
+  void Set(const char* n, Vec2 v) { glUniform2f(Loc(n), v.x, v.y); }
+  void Set(const char* n, Vec3 v) { glUniform3f(Loc(n), v.x, v.y, v.z); }
+  void Set(const char* n, Vec4 v) { glUniform4f(Loc(n), v.x, v.y, v.z, v.w); }
+  void Set(const char* n, const Mat4& m) { glUniformMatrix4fv(Loc(n), 1, GL_FALSE, &m[0][0]); }
+  void Set(const char* n, const Mat3& m) { glUniformMatrix3fv(Loc(n), 1, GL_FALSE, &m[0][0]); }
+  ~Program() {
+    if (_id) glDeleteProgram(_id);
+  }
+
+ private:
+  static GLuint Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048];
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      error = std::string("shader compile failed: ") + log;
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  }
+  GLuint _id = 0;
+  std::unordered_map<std::string, GLint> _locs;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+  uint32_t version = 0;
+  uint32_t weightsVersion = 0;
+  uint64_t lastUsed = 0;
+  void Release() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ebo) glDeleteBuffers(1, &ebo);
+    vao = vbo = ebo = 0;
+  }
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint32_t version = 0;
+  uint64_t lastUsed = 0;
+};
+
+struct StreamVertex {
+  Vec3 pos;
+  Vec2 uv;
+  Vec4 color;
+};
+
+struct Batch {
+  const Texture* texture;
+  BlendMode blend;
+  GLint first;
+  GLsizei count;
+};
+
+struct DrawItem {
+  const MeshRenderer* renderer;
+  const Mesh* mesh;
+  const Material* material;
+  float depth;
+};
+
+// Planes of a view-projection matrix, for sphere culling.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    Mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0], planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1], planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2], planes[5] = t[3] - t[2];
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool Sees(Vec3 c, float r) const {
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  Program lit, shadow, sprite, sky;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 2048;
+  GLuint streamVao = 0, streamVbo = 0;
+  size_t streamCapacity = 0;
+  GLuint emptyVao = 0;
+  std::unordered_map<uint32_t, GpuMesh> meshes;    // by mesh instance id
+  std::unordered_map<uint32_t, GpuMesh> blended;   // by renderer instance id
+  std::unordered_map<uint32_t, GpuTexture> textures;
+  uint64_t frame = 0;
+  std::string overlay;
+  std::vector<StreamVertex> stream;
+  std::vector<Batch> batches;
+  std::vector<Vec3> blendPos, blendNrm;
+  std::vector<float> interleaved;
+  std::vector<GlyphQuad> glyphs;
+  std::vector<DrawItem> opaque, transparent;
+  RenderStats* stats = nullptr;
+
+  // Resources.
+  GLuint TextureFor(const Texture* t);
+  GpuMesh* Upload(const Mesh& mesh);
+  GpuMesh* UploadBlended(const MeshRenderer& r, const Mesh& mesh);
+  void FillBuffers(GpuMesh& g, const std::vector<Vec3>& pos, const std::vector<Vec3>& nrm, const Mesh& mesh,
+                   bool dynamic);
+  void Prune();
+
+  // Passes.
+  void DrawSky(const Camera* cam);
+  void ShadowPass(const std::vector<Renderer*>& renderers, const Mat4& lightVP);
+  void MeshPass(const Camera& cam, const Light* light, const Mat4& lightVP, const std::vector<Renderer*>& renderers);
+  void DrawMesh(const DrawItem& item);
+  void EffectsPass(const Camera& cam, const std::vector<Renderer*>& renderers);
+  void UiPass(World& world, int width, int height, const Camera* cam);
+  void BuildCanvas(Canvas& canvas, const Mat4& toTarget);
+  void Collect(Transform& t, const Mat4& toTarget);
+  void AddQuad(const Texture* tex, BlendMode blend, const Vec3 (&p)[4], const Vec2 (&uv)[4], Color c);
+  void AddTriangle(const Texture* tex, BlendMode blend, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
+  void FlushStream(const Mat4& viewProj);
+  void AddImage(const Image& img, const Mat4& toTarget);
+  void AddLabel(const Label& label, const Mat4& toTarget);
+  void AddOverlay(int width, int height);
+};
+
+GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+  if (!_impl) return;
+  for (auto& [id, m] : _impl->meshes) m.Release();
+  for (auto& [id, m] : _impl->blended) m.Release();
+  for (auto& [id, t] : _impl->textures) glDeleteTextures(1, &t.id);
+  if (_impl->shadowTex) glDeleteTextures(1, &_impl->shadowTex);
+  if (_impl->shadowFbo) glDeleteFramebuffers(1, &_impl->shadowFbo);
+  if (_impl->streamVbo) glDeleteBuffers(1, &_impl->streamVbo);
+  if (_impl->streamVao) glDeleteVertexArrays(1, &_impl->streamVao);
+  if (_impl->emptyVao) glDeleteVertexArrays(1, &_impl->emptyVao);
+}
+
+void GlRenderer::SetOverlayText(std::string text) { _impl->overlay = std::move(text); }
+
+void GlRenderer::SetShadowMapSize(int size) {
+  _impl->shadowSize = size;
+  if (_impl->shadowTex) {
+    glBindTexture(GL_TEXTURE_2D, _impl->shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  }
+}
+
+bool GlRenderer::Init(std::string& error) {
+  Impl& m = *_impl;
+  if (!m.lit.Build(gl::kLitVertex, gl::kLitFragment, error)) return false;
+  if (!m.shadow.Build(gl::kShadowVertex, gl::kShadowFragment, error)) return false;
+  if (!m.sprite.Build(gl::kSpriteVertex, gl::kSpriteFragment, error)) return false;
+  if (!m.sky.Build(gl::kSkyVertex, gl::kSkyFragment, error)) return false;
+
+  glGenTextures(1, &m.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.shadowSize, m.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &m.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "shadow framebuffer incomplete";
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glGenVertexArrays(1, &m.streamVao);
+  glGenBuffers(1, &m.streamVbo);
+  glBindVertexArray(m.streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.streamVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(StreamVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(StreamVertex), reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(StreamVertex), reinterpret_cast<void*>(20));
+  glBindVertexArray(0);
+  glGenVertexArrays(1, &m.emptyVao);
+  return true;
+}
+
+GLuint GlRenderer::Impl::TextureFor(const Texture* t) {
+  if (!t) t = Texture::White();
+  GpuTexture& g = textures[t->InstanceId()];
+  g.lastUsed = frame;
+  if (g.id && g.version == t->Version()) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+  bool nearest = t->Filter() == TextureFilter::Nearest;
+  GLint wrap = t->Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+  // Atlases (clamped) stop after two mip levels so neighbouring cells never bleed.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, wrap == GL_REPEAT ? 8 : 2);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  g.version = t->Version();
+  return g.id;
+}
+
+void GlRenderer::Impl::FillBuffers(GpuMesh& g, const std::vector<Vec3>& pos, const std::vector<Vec3>& nrm,
+                                   const Mesh& mesh, bool dynamic) {
+  interleaved.resize(pos.size() * 8);
+  for (size_t i = 0; i < pos.size(); ++i) {
+    float* v = &interleaved[i * 8];
+    Vec3 n = i < nrm.size() ? nrm[i] : Vec3(0, 1, 0);
+    Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+    v[0] = pos[i].x, v[1] = pos[i].y, v[2] = pos[i].z, v[3] = n.x, v[4] = n.y, v[5] = n.z, v[6] = uv.x, v[7] = uv.y;
+  }
+  bool fresh = !g.vao;
+  if (fresh) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+               dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  if (fresh || g.version != mesh.Version()) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  }
+  if (fresh) {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+  }
+  glBindVertexArray(0);
+  g.version = mesh.Version();
+}
+
+GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes[mesh.InstanceId()];
+  g.lastUsed = frame;
+  if (!g.vao || g.version != mesh.Version()) FillBuffers(g, mesh.positions, mesh.normals, mesh, false);
+  return &g;
+}
+
+GpuMesh* GlRenderer::Impl::UploadBlended(const MeshRenderer& r, const Mesh& mesh) {
+  GpuMesh& g = blended[r.InstanceId()];
+  g.lastUsed = frame;
+  if (g.vao && g.version == mesh.Version() && g.weightsVersion == r.WeightsVersion()) return &g;
+  mesh.ApplyBlendShapes(r.BlendShapeWeights(), blendPos, blendNrm);
+  FillBuffers(g, blendPos, blendNrm, mesh, true);
+  g.weightsVersion = r.WeightsVersion();
+  return &g;
+}
+
+void GlRenderer::Impl::Prune() {
+  // Buffers of meshes, renderers and textures not drawn for a few seconds
+  // belong to objects that are gone (or hidden long enough to re-upload).
+  auto prune = [this](auto& map, auto release) {
+    for (auto it = map.begin(); it != map.end();)
+      if (frame - it->second.lastUsed > 300) {
+        release(it->second);
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
+  };
+  prune(meshes, [](GpuMesh& g) { g.Release(); });
+  prune(blended, [](GpuMesh& g) { g.Release(); });
+  prune(textures, [](GpuTexture& t) { glDeleteTextures(1, &t.id); });
+}
+
+static bool HasWeights(const MeshRenderer& r) {
+  for (float w : r.BlendShapeWeights())
+    if (w != 0) return true;
+  return false;
+}
+
+void GlRenderer::Impl::DrawSky(const Camera* cam) {
+  Color bg = cam ? cam->BackgroundColor() : Color(0.2f, 0.22f, 0.28f);
+  Vec3 top(bg.r * 0.8f, bg.g * 0.85f, bg.b * 0.95f);
+  Vec3 horizon = glm::mix(Vec3(bg.r, bg.g, bg.b), Vec3(1), 0.35f);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  sky.Use();
+  sky.Set("uTop", top);
+  sky.Set("uHorizon", horizon);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats->drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::ShadowPass(const std::vector<Renderer*>& renderers, const Mat4& lightVP) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  shadow.Use();
+  shadow.Set("uLightVP", lightVP);
+  Frustum fr(lightVP);
+  for (Renderer* base : renderers) {
+    auto* r = dynamic_cast<MeshRenderer*>(base);
+    if (!r || !r->CastShadows()) continue;
+    const Mesh* mesh = r->GetMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Material& mat = r->DrawnMaterial();
+    if (mat.Blend() != BlendMode::Opaque || mat.Shader() == ShaderKind::Unlit) continue;
+    if (mat.Shader() == ShaderKind::Dissolve && mat.GetFloat("_Amount") > 0.5f) continue;
+    Bounds b = r->WorldBounds();
+    if (!fr.Sees(b.Center(), glm::length(b.Extents()))) continue;
+    GpuMesh* g = HasWeights(*r) ? UploadBlended(*r, *mesh) : Upload(*mesh);
+    shadow.Set("uModel", r->GetTransform().LocalToWorld());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::DrawMesh(const DrawItem& it) {
+  const MeshRenderer& r = *it.renderer;
+  const Material& mat = *it.material;
+  GpuMesh* g = HasWeights(r) ? UploadBlended(r, *it.mesh) : Upload(*it.mesh);
+  const Mat4& model = r.GetTransform().LocalToWorld();
+  lit.Set("uModel", model);
+  lit.Set("uNormalMat", glm::transpose(glm::inverse(Mat3(model))));
+  int mode = mat.Shader() == ShaderKind::Unlit || mat.Shader() == ShaderKind::Additive ? 1
+             : mat.Shader() == ShaderKind::Dissolve                                   ? 2
+                                                                                      : 0;
+  lit.Set("uMode", mode);
+  lit.Set("uColor", mat.GetMainColor().ToVec4());
+  Color e = mat.GetColor("_EmissionColor", Color::Black());
+  lit.Set("uEmission", Vec3(e.r, e.g, e.b));
+  Vec2 off = mat.GetTextureOffset("_MainTex"), sc = mat.GetTextureScale("_MainTex");
+  lit.Set("uTexST", Vec4(off, sc));
+  lit.Set("uAmount", mat.GetFloat("_Amount", 0));
+  lit.Set("uEdgeWidth", mat.GetFloat("_EdgeWidth", 0.08f));
+  Color edge = mat.GetColor("_EdgeColor", Color(1, 0.55f, 0.1f));
+  lit.Set("uEdgeColor", Vec3(edge.r, edge.g, edge.b) * 2.0f);
+  lit.Set("uGloss", mat.GetFloat("_Glossiness", 0.25f));
+  if (mat.HasColor("_RimColor")) {
+    Color rc = mat.GetColor("_RimColor");
+    lit.Set("uRim", Vec3(rc.r, rc.g, rc.b));
+  }
+  lit.Set("uReceiveShadows", r.ReceiveShadows() ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(mat.GetTexture("_MainTex")));
+  glBindVertexArray(g->vao);
+  glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats->drawCalls;
+  stats->triangles += g->indexCount / 3;
+  ++stats->meshesDrawn;
+}
+
+void GlRenderer::Impl::MeshPass(const Camera& cam, const Light* light, const Mat4& lightVP,
+                                const std::vector<Renderer*>& renderers) {
+  Mat4 vp = cam.ViewProjection();
+  Frustum fr(vp);
+  Vec3 camPos = cam.GetTransform().Position();
+  opaque.clear();
+  transparent.clear();
+  for (Renderer* base : renderers) {
+    auto* r = dynamic_cast<MeshRenderer*>(base);
+    if (!r) continue;
+    const Mesh* mesh = r->GetMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    Bounds b = r->WorldBounds();
+    if (!fr.Sees(b.Center(), glm::length(b.Extents()))) {
+      ++stats->meshesCulled;
+      continue;
+    }
+    const Material& mat = r->DrawnMaterial();
+    DrawItem item{r, mesh, &mat, glm::length(b.Center() - camPos)};
+    (mat.Blend() == BlendMode::Opaque && mat.RenderQueue() < 2500 ? opaque : transparent).push_back(item);
+  }
+  // Opaque front to back (early depth rejection), transparent back to front.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.material->RenderQueue() != b.material->RenderQueue())
+      return a.material->RenderQueue() < b.material->RenderQueue();
+    return a.depth > b.depth;
+  });
+
+  lit.Use();
+  lit.Set("uViewProj", vp);
+  lit.Set("uLightVP", lightVP);
+  lit.Set("uCamPos", camPos);
+  Vec3 dir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.5f));
+  Color lc = light ? light->GetColor() : Color::White();
+  float li = light ? light->Intensity() : 1.0f;
+  Color amb = light ? light->Ambient() : Color(0.5f, 0.5f, 0.55f);
+  Color rim = light ? light->Rim() : Color(0.3f, 0.3f, 0.35f);
+  lit.Set("uLightDir", dir);
+  lit.Set("uLightColor", Vec3(lc.r, lc.g, lc.b) * li);
+  lit.Set("uAmbient", Vec3(amb.r, amb.g, amb.b));
+  lit.Set("uRimPower", 3.0f);
+  lit.Set("uShadowStrength", light && light->Shadows() ? light->ShadowStrength() : 0.0f);
+  lit.Set("uShadowTexel", 1.0f / static_cast<float>(shadowSize));
+  Color bg = cam.BackgroundColor();
+  lit.Set("uFogColor", glm::mix(Vec3(bg.r, bg.g, bg.b), Vec3(1), 0.35f));
+  lit.Set("uFog", Vec2(cam.FarClip() * 0.08f + 30.0f, cam.FarClip() * 0.2f + 80.0f));
+  lit.Set("uMainTex", 0);
+  lit.Set("uNoiseTex", 1);
+  lit.Set("uShadowMap", 2);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(Texture::Noise()));
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  // The view matrix mirrors z, which turns the outward faces clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  Vec3 rimDefault(rim.r, rim.g, rim.b);
+  for (const DrawItem& it : opaque) {
+    lit.Set("uRim", rimDefault);
+    DrawMesh(it);
+  }
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (const DrawItem& it : transparent) {
+    if (it.material->Blend() == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    lit.Set("uRim", rimDefault);
+    DrawMesh(it);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::AddTriangle(const Texture* tex, BlendMode blend, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub,
+                                   Vec2 uc, Color col) {
+  if (batches.empty() || batches.back().texture != tex || batches.back().blend != blend)
+    batches.push_back({tex, blend, static_cast<GLint>(stream.size()), 0});
+  Vec4 cv = col.ToVec4();
+  stream.push_back({a, ua, cv});
+  stream.push_back({b, ub, cv});
+  stream.push_back({c, uc, cv});
+  batches.back().count += 3;
+}
+
+void GlRenderer::Impl::AddQuad(const Texture* tex, BlendMode blend, const Vec3 (&p)[4], const Vec2 (&uv)[4], Color c) {
+  AddTriangle(tex, blend, p[0], p[1], p[2], uv[0], uv[1], uv[2], c);
+  AddTriangle(tex, blend, p[0], p[2], p[3], uv[0], uv[2], uv[3], c);
+  ++stats->uiQuads;
+}
+
+void GlRenderer::Impl::FlushStream(const Mat4& viewProj) {
+  if (stream.empty()) {
+    batches.clear();
+    return;
+  }
+  glBindVertexArray(streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+  size_t bytes = stream.size() * sizeof(StreamVertex);
+  if (bytes > streamCapacity) {
+    streamCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream.data());
+  sprite.Use();
+  sprite.Set("uViewProj", viewProj);
+  sprite.Set("uTex", 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Batch& b : batches) {
+    if (b.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    ++stats->drawCalls;
+  }
+  stream.clear();
+  batches.clear();
+}
+
+void GlRenderer::Impl::EffectsPass(const Camera& cam, const std::vector<Renderer*>& renderers) {
+  const Transform& ct = cam.GetTransform();
+  Vec3 right = ct.Right(), up = ct.Up(), camPos = ct.Position();
+  for (Renderer* base : renderers) {
+    if (auto* ps = dynamic_cast<ParticleSystem*>(base)) {
+      if (ps->ParticleCount() == 0) continue;
+      const Material& mat = ps->DrawnMaterial();
+      const Texture* tex = mat.GetTexture("_MainTex");
+      if (!tex) tex = Texture::SoftDot();
+      BlendMode blend = mat.Blend() == BlendMode::Opaque ? BlendMode::Alpha : mat.Blend();
+      Color tint = mat.GetMainColor();
+      for (const Particle& p : ps->Particles()) {
+        Vec3 c = ps->ParticleWorldPosition(p);
+        float s = ps->ParticleSize(p) * 0.5f;
+        float a = p.rotation * kDeg2Rad;
+        Vec3 r = (right * std::cos(a) + up * std::sin(a)) * s;
+        Vec3 u = (up * std::cos(a) - right * std::sin(a)) * s;
+        Color col = ps->ParticleColor(p);
+        col = {col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * tint.a};
+        Vec3 q[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+        Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        AddQuad(tex, blend, q, uv, col);
+        --stats->uiQuads;
+        ++stats->particles;
+      }
+    } else if (auto* line = dynamic_cast<LineRenderer*>(base)) {
+      int n = line->PositionCount();
+      if (n < 2) continue;
+      const Material& mat = line->DrawnMaterial();
+      const Texture* tex = mat.GetTexture("_MainTex");
+      BlendMode blend = mat.Blend() == BlendMode::Opaque ? BlendMode::Alpha : mat.Blend();
+      Color tint = mat.GetMainColor();
+      Vec2 off = mat.GetTextureOffset("_MainTex"), sc = mat.GetTextureScale("_MainTex");
+      float total = std::max(line->Length(), 1e-4f);
+      float along = 0;
+      Vec3 prevL(0), prevR(0);
+      Vec2 prevUvL(0), prevUvR(0);
+      Color prevC;
+      for (int i = 0; i < n; ++i) {
+        Vec3 p = line->WorldPosition(i);
+        Vec3 a = line->WorldPosition(std::max(0, i - 1)), b = line->WorldPosition(std::min(n - 1, i + 1));
+        if (i > 0) along += glm::length(p - line->WorldPosition(i - 1));
+        float t = along / total;
+        Vec3 tangent = SafeNormalize(b - a);
+        Vec3 side = SafeNormalize(glm::cross(tangent, p - camPos));
+        if (side == Vec3(0)) side = right;
+        float w = line->WidthAt(t) * 0.5f;
+        Color c = line->ColorAt(t);
+        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        float u = (line->TileTexture() ? along : t) * sc.x + off.x;
+        Vec3 L = p - side * w, R = p + side * w;
+        Vec2 uvL(u, off.y), uvR(u, off.y + sc.y);
+        if (i > 0) {
+          AddTriangle(tex, blend, prevL, L, R, prevUvL, uvL, uvR, c);
+          AddTriangle(tex, blend, prevL, R, prevR, prevUvL, uvR, prevUvR, prevC);
+          // Each vertex takes its own colour: patch the first vertex of each triangle.
+          size_t k = stream.size();
+          stream[k - 6].color = prevC.ToVec4();
+          stream[k - 3].color = prevC.ToVec4();
+        }
+        prevL = L, prevR = R, prevUvL = uvL, prevUvR = uvR, prevC = c;
+      }
+    }
+  }
+  if (stream.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  FlushStream(cam.ViewProjection());
+  glDepthMask(GL_TRUE);
+}
+
+// Corners of a local rect mapped to the target space.
+static void Corners(const Mat4& m, const Rect& r, Vec3 (&out)[4]) {
+  out[0] = Vec3(m * Vec4(r.x, r.y, 0, 1));
+  out[1] = Vec3(m * Vec4(r.x + r.width, r.y, 0, 1));
+  out[2] = Vec3(m * Vec4(r.x + r.width, r.y + r.height, 0, 1));
+  out[3] = Vec3(m * Vec4(r.x, r.y + r.height, 0, 1));
+}
+
+void GlRenderer::Impl::AddImage(const Image& img, const Mat4& toTarget) {
+  Sprite* sp = img.GetSprite();
+  const Texture* tex = sp && sp->texture ? sp->texture.Get() : Texture::White();
+  Rect uvr = sp ? sp->uv : Rect{0, 0, 1, 1};
+  Rect r = img.Rect().LocalRect();
+  if (img.PreserveAspect() && sp && sp->pixelSize.y > 0) {
+    float aspect = sp->pixelSize.x / sp->pixelSize.y;
+    Vec2 size = r.Size();
+    if (size.x / std::max(size.y, 1e-4f) > aspect) size.x = size.y * aspect;
+    else size.y = size.x / aspect;
+    r = {r.Center().x - size.x * 0.5f, r.Center().y - size.y * 0.5f, size.x, size.y};
+  }
+  Color col = img.DrawColor();
+  const Mat4 m = toTarget * img.GetTransform().LocalToWorld();
+  auto uvAt = [&](Vec2 f) { return Vec2(uvr.x + uvr.width * f.x, uvr.y + uvr.height * f.y); };
+  auto quad = [&](const Rect& lr, Vec2 f0, Vec2 f1) {
+    Vec3 p[4];
+    Corners(m, lr, p);
+    Vec2 uv[4] = {uvAt(f0), uvAt({f1.x, f0.y}), uvAt(f1), uvAt({f0.x, f1.y})};
+    AddQuad(tex, BlendMode::Alpha, p, uv, col);
+  };
+  if (img.Type() == ImageType::Sliced && sp && sp->HasBorder()) {
+    Vec4 b = sp->border;  // l, b, r, t in sprite pixels = canvas units
+    float sx = std::min(1.0f, r.width / std::max(b.x + b.z, 1e-4f));
+    float sy = std::min(1.0f, r.height / std::max(b.y + b.w, 1e-4f));
+    float xs[4] = {r.x, r.x + b.x * sx, r.x + r.width - b.z * sx, r.x + r.width};
+    float ys[4] = {r.y, r.y + b.y * sy, r.y + r.height - b.w * sy, r.y + r.height};
+    float us[4] = {0, b.x / sp->pixelSize.x, 1 - b.z / sp->pixelSize.x, 1};
+    float vs[4] = {0, b.y / sp->pixelSize.y, 1 - b.w / sp->pixelSize.y, 1};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+          quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+    return;
+  }
+  if (img.Type() != ImageType::Filled || img.FillAmount() >= 1) {
+    quad(r, {0, 0}, {1, 1});
+    return;
+  }
+  if (img.FillAmount() <= 0) return;
+  if (img.GetFillMethod() != FillMethod::Radial360) {
+    Rect fr = img.FilledLocalRect();
+    Vec2 f0 = (fr.Min() - r.Min()) / r.Size(), f1 = (fr.Max() - r.Min()) / r.Size();
+    quad(fr, f0, f1);
+    return;
+  }
+  // Radial: a fan from the centre over the covered sweep, its rim on the rect's edge.
+  constexpr int kSteps = 64;
+  static constexpr float kOriginTurn[4] = {0, 1.5f * kPi, kPi, 0.5f * kPi};
+  float start = kOriginTurn[img.GetFillOrigin() & 3];
+  float sweep = img.FillAmount() * 2 * kPi * (img.FillClockwise() ? 1.0f : -1.0f);
+  auto rim = [&](float a) {
+    Vec2 d(-std::sin(a), -std::cos(a));  // clockwise from straight down
+    Vec2 f = d / std::max(std::abs(d.x), std::abs(d.y)) * 0.5f + Vec2(0.5f);
+    return f;
+  };
+  Vec2 fc(0.5f);
+  Vec3 pc = Vec3(m * Vec4(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0, 1));
+  int steps = std::max(1, static_cast<int>(std::ceil(kSteps * img.FillAmount())));
+  for (int i = 0; i < steps; ++i) {
+    // Always include the rect's corners so the fan hugs the square.
+    float a0 = start + sweep * i / steps, a1 = start + sweep * (i + 1) / steps;
+    Vec2 f0 = rim(a0), f1 = rim(a1);
+    Vec3 p0 = Vec3(m * Vec4(r.x + r.width * f0.x, r.y + r.height * f0.y, 0, 1));
+    Vec3 p1 = Vec3(m * Vec4(r.x + r.width * f1.x, r.y + r.height * f1.y, 0, 1));
+    AddTriangle(tex, BlendMode::Alpha, pc, p0, p1, uvAt(fc), uvAt(f0), uvAt(f1), col);
+  }
+}
+
+void GlRenderer::Impl::AddLabel(const Label& label, const Mat4& toTarget) {
+  Font* font = Font::Default();
+  if (!font) return;
+  label.BuildGlyphs(glyphs);
+  const Mat4 m = toTarget * label.GetTransform().LocalToWorld();
+  for (const GlyphQuad& g : glyphs) {
+    Vec3 p[4];
+    Corners(m, g.rect, p);
+    Vec2 uv[4] = {{g.uv.x, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y + g.uv.height},
+                  {g.uv.x, g.uv.y + g.uv.height}};
+    AddQuad(&font->Atlas(), BlendMode::Alpha, p, uv, label.DrawColor());
+  }
+}
+
+// Parents first, siblings in order: later elements draw on top.
+void GlRenderer::Impl::Collect(Transform& t, const Mat4& toTarget) {
+  GameObject& go = t.GetGameObject();
+  if (!go.ActiveInHierarchy()) return;
+  for (auto& c : go.Components()) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(c.get())) AddImage(*img, toTarget);
+    else if (auto* label = dynamic_cast<Label*>(c.get())) AddLabel(*label, toTarget);
+  }
+  for (Transform* child : t.Children()) Collect(*child, toTarget);
+}
+
+void GlRenderer::Impl::BuildCanvas(Canvas& canvas, const Mat4& toTarget) { Collect(canvas.GetTransform(), toTarget); }
+
+void GlRenderer::Impl::AddOverlay(int width, int height) {
+  if (overlay.empty()) return;
+  Font* font = Font::Default();
+  if (!font) return;
+  float size = 18.0f * std::max(1.0f, height / 960.0f);
+  float lineH = font->LineHeight(size);
+  int lines = 1 + static_cast<int>(std::count(overlay.begin(), overlay.end(), '\n'));
+  float w = 0;
+  size_t start = 0;
+  while (start <= overlay.size()) {
+    size_t end = overlay.find('\n', start);
+    if (end == std::string::npos) end = overlay.size();
+    w = std::max(w, font->MeasureWidth(std::string_view(overlay).substr(start, end - start), size));
+    start = end + 1;
+  }
+  Rect box{8, height - 8 - lineH * lines - 8, w + 16, lineH * lines + 8};
+  Vec3 p[4];
+  Corners(Mat4(1), box, p);
+  Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  AddQuad(Texture::White(), BlendMode::Alpha, p, uv, Color(0, 0, 0, 0.6f));
+  font->Layout(overlay, size, {box.x + 8, box.y + 4, box.width - 16, box.height - 8}, TextAlign::UpperLeft, false,
+               glyphs);
+  for (const GlyphQuad& g : glyphs) {
+    Corners(Mat4(1), g.rect, p);
+    Vec2 guv[4] = {{g.uv.x, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y + g.uv.height},
+                   {g.uv.x, g.uv.y + g.uv.height}};
+    AddQuad(&font->Atlas(), BlendMode::Alpha, p, guv, Color(0.7f, 1, 0.7f, 1));
+  }
+  (void)width;
+}
+
+void GlRenderer::Impl::UiPass(World& world, int width, int height, const Camera* cam) {
+  std::vector<Canvas*> screen, worldCanvases;
+  for (Scene* s : {&world.ActiveScene(), &world.PersistentScene()})
+    if (auto* list = s->FindSystem<CanvasList>())
+      for (Canvas* c : list->SortedRoots()) (c->Mode() == CanvasMode::WorldSpace ? worldCanvases : screen).push_back(c);
+  std::stable_sort(screen.begin(), screen.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  if (cam && !worldCanvases.empty()) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (Canvas* c : worldCanvases) BuildCanvas(*c, Mat4(1));
+    FlushStream(cam->ViewProjection());
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_DEPTH_TEST);
+  for (Canvas* c : screen) {
+    c->FitToScreen();
+    float k = c->ScaleFactor();
+    BuildCanvas(*c, glm::scale(Mat4(1), Vec3(k, k, 1)));
+  }
+  AddOverlay(width, height);
+  FlushStream(glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1000.0f, 1000.0f));
+}
+
+static Mat4 LightMatrix(const Light& light, const Camera* cam) {
+  Vec3 dir = light.Direction();
+  Vec3 focus(0);
+  if (cam) {
+    const Transform& t = cam->GetTransform();
+    Vec3 f = t.Forward(), p = t.Position();
+    // Centre the shadow square where the view meets the ground, or ahead of the camera.
+    float dist = f.y < -0.1f ? std::min(-p.y / f.y, light.ShadowDistance()) : light.ShadowDistance() * 0.5f;
+    focus = p + f * std::max(dist, 0.0f);
+  }
+  float d = light.ShadowDistance();
+  Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 view = glm::lookAt(focus - dir * (d * 3), focus, up);
+  Mat4 proj = glm::ortho(-d, d, -d, d, 0.1f, d * 6);
+  return proj * view;
+}
+
+void GlRenderer::Render(World& world, int width, int height) {
+  Impl& m = *_impl;
+  _stats = {};
+  m.stats = &_stats;
+  ++m.frame;
+  Camera* cam = Camera::Main();
+  Light* light = Light::Main();
+
+  std::vector<Renderer*> renderers;
+  for (Scene* s : {&world.ActiveScene(), &world.PersistentScene()})
+    if (auto* list = s->FindSystem<RenderList>())
+      for (Renderer* r : list->Renderers())
+        if (r->IsVisible()) renderers.push_back(r);
+
+  Mat4 lightVP(1);
+  if (cam && light && light->Shadows()) {
+    lightVP = LightMatrix(*light, cam);
+    m.ShadowPass(renderers, lightVP);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m.DrawSky(cam);
+  if (cam) {
+    m.MeshPass(*cam, light, lightVP, renderers);
+    m.EffectsPass(*cam, renderers);
+  }
+  m.UiPass(world, width, height, cam);
+  if (m.frame % 120 == 0) m.Prune();
+  glBindVertexArray(0);
+}
+
+}  // namespace sb
