@@ -1,0 +1,231 @@
+#include "engine/nav/nav_surface.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/data/registry.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/detail/bullet_convert.h"
+#include "engine/services/log.h"
+
+namespace sb {
+
+namespace {
+constexpr int kMaxQueryNodes = 2048;
+constexpr unsigned short kWalkableFlag = 1;
+
+// Recast's objects come from its own allocator; these free them on scope exit.
+struct BakeScratch {
+  rcHeightfield* solid = rcAllocHeightfield();
+  rcCompactHeightfield* compact = rcAllocCompactHeightfield();
+  rcContourSet* contours = rcAllocContourSet();
+  rcPolyMesh* polys = rcAllocPolyMesh();
+  rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
+  ~BakeScratch() {
+    rcFreeHeightField(solid);
+    rcFreeCompactHeightfield(compact);
+    rcFreeContourSet(contours);
+    rcFreePolyMesh(polys);
+    rcFreePolyMeshDetail(detail);
+  }
+};
+}  // namespace
+
+void NavBakeSettings::Reflect(TypeBuilder<NavBakeSettings>& t) {
+  t.Field("agentRadius", &NavBakeSettings::agentRadius)
+      .Field("agentHeight", &NavBakeSettings::agentHeight)
+      .Field("agentClimb", &NavBakeSettings::agentClimb)
+      .Field("agentSlope", &NavBakeSettings::agentSlope)
+      .Field("cellSize", &NavBakeSettings::cellSize)
+      .Field("cellHeight", &NavBakeSettings::cellHeight)
+      .Field("minRegionArea", &NavBakeSettings::minRegionArea);
+}
+
+NavSurface::NavSurface() = default;
+
+NavSurface::~NavSurface() {
+  if (_system) _system->Remove(*this);
+  FreeMesh();
+}
+
+void NavSurface::Reflect(TypeBuilder<NavSurface>& t) {
+  t.Field("_settings", &NavSurface::_settings).Field("_layers", &NavSurface::_layers);
+  t.CustomRead([](NavSurface& s, const Json&, ReadContext& ctx) {
+    const NavBakeSettings& b = s._settings;
+    if (!(b.cellSize > 0) || !(b.cellHeight > 0)) return ctx.FailMessage("NavSurface cell sizes must be above 0");
+    if (b.agentRadius < 0 || !(b.agentHeight > 0) || b.agentClimb < 0 || b.agentSlope < 0 || b.agentSlope > 90)
+      return ctx.FailMessage("NavSurface agent radius, climb must be >= 0, height > 0, slope within 0..90");
+    return true;
+  });
+}
+
+void NavSurface::OnEnable() {
+  _system = &GetScene().GetSystem<NavSystem>();
+  _system->Add(*this);
+}
+
+void NavSurface::OnDisable() {
+  if (_system) _system->Remove(*this);
+  _system = nullptr;
+}
+
+void NavSurface::FreeMesh() {
+  dtFreeNavMeshQuery(_query);
+  dtFreeNavMesh(_mesh);
+  _query = nullptr;
+  _mesh = nullptr;
+}
+
+int NavSurface::PolygonCount() const {
+  if (!_mesh) return 0;
+  const dtNavMesh* m = _mesh;
+  const dtMeshTile* tile = m->getTile(0);
+  return tile && tile->header ? tile->header->polyCount : 0;
+}
+
+Vec3 NavSurface::ToLocal(Vec3 world) const {
+  const Transform& t = GetTransform();
+  return glm::inverse(t.Rotation()) * (world - t.Position());
+}
+Vec3 NavSurface::ToWorld(Vec3 local) const {
+  const Transform& t = GetTransform();
+  return t.Position() + t.Rotation() * local;
+}
+Vec3 NavSurface::ToLocalDirection(Vec3 world) const { return glm::inverse(GetTransform().Rotation()) * world; }
+Vec3 NavSurface::ToWorldDirection(Vec3 local) const { return GetTransform().Rotation() * local; }
+
+bool NavSurface::FindNearest(Vec3 world, Vec3 halfExtents, Vec3& nearestWorld, dtPolyRef& poly) const {
+  poly = 0;
+  if (!_query || !_system) return false;
+  Vec3 local = ToLocal(world), out(0);
+  if (dtStatusFailed(_query->findNearestPoly(&local.x, &halfExtents.x, &_system->Filter(), &poly, &out.x)) || !poly)
+    return false;
+  nearestWorld = ToWorld(out);
+  return true;
+}
+
+// Walks the subtree by each object's own active switch, so that a bake
+// during the scene's birth sees the objects that are about to be active.
+void NavSurface::CollectColliders(const GameObject& go, std::vector<const Collider*>& out) const {
+  if (!go.ActiveSelf()) return;
+  for (auto& c : go.Components())
+    if (auto* col = dynamic_cast<const Collider*>(c.get()))
+      if (col->Enabled() && !col->IsTrigger() && _layers.Contains(go.Layer())) out.push_back(col);
+  for (Transform* child : go.GetTransform().Children()) CollectColliders(child->GetGameObject(), out);
+}
+
+bool NavSurface::EnsureBaked() {
+  if (!_bakeTried) Bake();
+  return HasMesh();
+}
+
+bool NavSurface::Bake() {
+  _bakeTried = true;
+  FreeMesh();
+  const std::string where = "NavSurface on '" + detail::ObjectPath(GetGameObject()) + "'";
+  std::vector<const Collider*> colliders;
+  CollectColliders(GetGameObject(), colliders);
+  std::vector<Vec3> verts;
+  std::vector<int> tris;
+  for (const Collider* c : colliders) c->AppendTriangles(verts, tris);
+  if (tris.empty()) {
+    Log::Error(where + ": nothing to bake (no enabled solid colliders on it or below it)");
+    return false;
+  }
+  for (Vec3& v : verts) v = ToLocal(v);
+
+  const NavBakeSettings& s = _settings;
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
+  cfg.mergeRegionArea = static_cast<int>(20.0f / (cfg.cs * cfg.cs));
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = cfg.cs * 6;
+  cfg.detailSampleMaxError = cfg.ch;
+  const int nverts = static_cast<int>(verts.size()), ntris = static_cast<int>(tris.size() / 3);
+  rcCalcBounds(&verts[0].x, nverts, cfg.bmin, cfg.bmax);
+  cfg.bmax[1] += s.agentHeight;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  rcContext ctx(false);
+  BakeScratch b;
+  std::vector<unsigned char> areas(ntris, 0);
+  bool ok = rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+  if (ok) {
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, &verts[0].x, nverts, tris.data(), ntris, areas.data());
+    ok = rcRasterizeTriangles(&ctx, &verts[0].x, nverts, tris.data(), areas.data(), ntris, *b.solid, cfg.walkableClimb);
+  }
+  if (ok) {
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *b.solid);
+    ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact) &&
+         rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact) && rcBuildDistanceField(&ctx, *b.compact) &&
+         rcBuildRegions(&ctx, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+         rcBuildContours(&ctx, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours) &&
+         rcBuildPolyMesh(&ctx, *b.contours, cfg.maxVertsPerPoly, *b.polys) &&
+         rcBuildPolyMeshDetail(&ctx, *b.polys, *b.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.detail);
+  }
+  if (!ok || b.polys->npolys == 0) {
+    Log::Error(where + ": the bake found no walkable area on its " + std::to_string(colliders.size()) + " colliders");
+    return false;
+  }
+  for (int i = 0; i < b.polys->npolys; ++i)
+    b.polys->flags[i] = b.polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+
+  dtNavMeshCreateParams p{};
+  p.verts = b.polys->verts;
+  p.vertCount = b.polys->nverts;
+  p.polys = b.polys->polys;
+  p.polyAreas = b.polys->areas;
+  p.polyFlags = b.polys->flags;
+  p.polyCount = b.polys->npolys;
+  p.nvp = b.polys->nvp;
+  p.detailMeshes = b.detail->meshes;
+  p.detailVerts = b.detail->verts;
+  p.detailVertsCount = b.detail->nverts;
+  p.detailTris = b.detail->tris;
+  p.detailTriCount = b.detail->ntris;
+  p.walkableHeight = s.agentHeight;
+  p.walkableRadius = s.agentRadius;
+  p.walkableClimb = s.agentClimb;
+  rcVcopy(p.bmin, b.polys->bmin);
+  rcVcopy(p.bmax, b.polys->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&p, &data, &size)) {
+    Log::Error(where + ": the navigation mesh could not be built (too many vertices?)");
+    return false;
+  }
+  _mesh = dtAllocNavMesh();
+  if (dtStatusFailed(_mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    FreeMesh();
+    Log::Error(where + ": the navigation mesh could not be initialised");
+    return false;
+  }
+  _query = dtAllocNavMeshQuery();
+  if (dtStatusFailed(_query->init(_mesh, kMaxQueryNodes))) {
+    FreeMesh();
+    Log::Error(where + ": the navigation query could not be initialised");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sb

@@ -1,0 +1,90 @@
+#pragma once
+// NavSurface: a navigation mesh baked with Recast from the solid colliders
+// on its object and below it, in the object's local space (position and
+// rotation; scale is baked in). The mesh rides with the object: an
+// elevator's surface carries its agents along.
+//
+// The bake runs once, when its scene loads (at the latest on the first
+// navigation update; earlier if an agent asks for the surface). Bake()
+// rebuilds it on demand. Switching the component off takes the surface out
+// of navigation without losing the mesh.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+#include "engine/physics/layers.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+typedef unsigned int dtPolyRef;
+
+namespace sb {
+
+template <class T>
+class TypeBuilder;
+class NavSystem;
+
+// How the walkable area is found; distances in units, angles in degrees.
+struct NavBakeSettings {
+  float agentRadius = 0.5f;   // walls are kept this far away
+  float agentHeight = 2.0f;   // headroom needed
+  float agentClimb = 0.4f;    // highest step walked up
+  float agentSlope = 45.0f;   // steepest walkable slope
+  float cellSize = 0.1f;      // horizontal resolution of the bake
+  float cellHeight = 0.1f;    // vertical resolution
+  float minRegionArea = 1.0f; // smaller islands (square units) are dropped
+
+  static void Reflect(TypeBuilder<NavBakeSettings>& t);
+};
+
+class NavSurface : public Component {
+ public:
+  NavSurface();
+  ~NavSurface() override;
+  static void Reflect(TypeBuilder<NavSurface>& t);
+
+  const NavBakeSettings& Settings() const { return _settings; }
+  void SetSettings(const NavBakeSettings& s) { _settings = s; }
+  // Layers of the colliders that are baked; all by default.
+  void SetLayers(LayerMask layers) { _layers = layers; }
+
+  // Bakes now. False, with an error naming the object logged, when there is
+  // nothing to bake or no walkable area comes out of it.
+  bool Bake();
+  // Bakes if it has not been tried yet; true when a mesh is ready.
+  bool EnsureBaked();
+  bool HasMesh() const { return _query != nullptr; }
+  int PolygonCount() const;
+
+  // Between world space and the surface's local space.
+  Vec3 ToLocal(Vec3 world) const;
+  Vec3 ToWorld(Vec3 local) const;
+  Vec3 ToLocalDirection(Vec3 world) const;
+  Vec3 ToWorldDirection(Vec3 local) const;
+
+  // The closest point of the mesh to a world point, within halfExtents
+  // (local units) around it. False if there is none.
+  bool FindNearest(Vec3 world, Vec3 halfExtents, Vec3& nearestWorld, dtPolyRef& poly) const;
+
+  dtNavMeshQuery* Query() const { return _query; }
+  dtNavMesh* Mesh() const { return _mesh; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class NavSystem;
+  void FreeMesh();
+  void CollectColliders(const GameObject& go, std::vector<const class Collider*>& out) const;
+
+  NavBakeSettings _settings;
+  LayerMask _layers = LayerMask::All();
+  dtNavMesh* _mesh = nullptr;
+  dtNavMeshQuery* _query = nullptr;
+  bool _bakeTried = false;
+  NavSystem* _system = nullptr;
+};
+
+}  // namespace sb

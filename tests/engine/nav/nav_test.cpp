@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
+#include "engine/services/log.h"
+
+namespace sb::test {
+namespace {
+
+class NavTest : public ::testing::Test {
+ protected:
+  World world;
+  Scene& scene = world.ActiveScene();
+
+  // A surface object with a floor (top at y = 0 in its space) of the given size.
+  GameObject& Surface(const std::string& name, Vec3 position, Vec2 size) {
+    GameObject& root = scene.CreateObject(name);
+    root.GetTransform().SetPosition(position);
+    root.AddComponent<NavSurface>();
+    Block(root, "Floor", Vec3(0, -0.5f, 0), Vec3(size.x, 1, size.y));
+    return root;
+  }
+  GameObject& Block(GameObject& parent, const std::string& name, Vec3 localPos, Vec3 size) {
+    GameObject& go = scene.CreateObject(name, &parent.GetTransform());
+    go.GetTransform().SetLocalPosition(localPos);
+    go.AddComponent<BoxCollider>()->SetSize(size);
+    return go;
+  }
+  NavAgent& Agent(Vec3 position, float stoppingDistance = 0) {
+    GameObject& go = scene.CreateObject("Agent");
+    go.GetTransform().SetPosition(position);
+    NavAgent* agent = go.AddComponent<NavAgent>();
+    agent->SetStoppingDistance(stoppingDistance);
+    return *agent;
+  }
+  void Seconds(float s) { world.StepFrames(static_cast<int>(s * 60), 1.0f / 60); }
+};
+
+TEST_F(NavTest, AgentWalksAroundAnObstacleAndHaltsWithinItsStoppingDistance) {
+  GameObject& ground = Surface("Ground", Vec3(0), Vec2(20, 20));
+  Block(ground, "Wall", Vec3(0, 1.5f, 0), Vec3(1, 3, 12));
+  NavAgent& agent = Agent(Vec3(-5, 0, 0), 1.0f);
+  ASSERT_TRUE(agent.IsOnNavMesh());
+  const Vec3 target(5, 0, 0);
+  NavPath path;
+  ASSERT_TRUE(agent.CalculatePath(target, path));
+  EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+  EXPECT_GE(path.Corners().size(), 3u) << "the straight line is blocked";
+  ASSERT_TRUE(agent.SetPath(path));
+  const Transform& t = agent.GetTransform();
+  for (int frame = 0; frame < 60 * 15; ++frame) {
+    world.Step(1.0f / 60);
+    Vec3 p = t.Position();
+    ASSERT_FALSE(std::abs(p.x) < 0.5f && std::abs(p.z) < 6.0f) << "walked through the wall at frame " << frame;
+  }
+  const float d = glm::length(t.Position() - target);
+  EXPECT_LE(d, 1.0f + 0.05f);
+  EXPECT_GE(d, 0.8f) << "stops at its stopping distance, not on the target";
+  EXPECT_NEAR(glm::length(agent.Velocity()), 0.0f, 1e-3f);
+  EXPECT_GT(std::abs(t.Forward().x) + std::abs(t.Forward().z), 0.5f) << "it turned to walk";
+}
+
+TEST_F(NavTest, MoveSlidesAlongTheSurfaceAndNeverLeavesIt) {
+  Surface("Ground", Vec3(0, 2, 0), Vec2(10, 10));
+  NavAgent& agent = Agent(Vec3(0, 2, 0));
+  for (int i = 0; i < 100; ++i) agent.Move(Vec3(0.3f, 0, 0.1f));
+  Vec3 p = agent.GetTransform().Position();
+  EXPECT_LE(p.x, 5.0f - 0.45f) << "the edge less the agent radius";
+  EXPECT_GT(p.z, 1.0f) << "slides along the edge";
+  EXPECT_NEAR(p.y, 2.0f, 0.15f);
+  agent.Move(Vec3(0, -50, 0));
+  EXPECT_NEAR(agent.GetTransform().Position().y, 2.0f, 0.15f);
+}
+
+TEST_F(NavTest, SwitchingSurfacesMovesTheAgentToTheNewOne) {
+  GameObject& a = Surface("A", Vec3(-6, 0, 0), Vec2(10, 10));
+  GameObject& b = Surface("B", Vec3(6, 0, 0), Vec2(10, 10));
+  b.GetComponent<NavSurface>()->SetEnabled(false);
+  NavAgent& agent = Agent(Vec3(-1.5f, 0, 0));
+  EXPECT_EQ(agent.Surface(), a.GetComponent<NavSurface>());
+  agent.SetEnabled(false);
+  a.GetComponent<NavSurface>()->SetEnabled(false);
+  b.GetComponent<NavSurface>()->SetEnabled(true);
+  agent.GetTransform().SetPosition(Vec3(0, 0, 0));
+  agent.SetEnabled(true);
+  EXPECT_EQ(agent.Surface(), b.GetComponent<NavSurface>());
+  EXPECT_GE(agent.GetTransform().Position().x, 1.0f - 1e-3f) << "placed on B, inside its edge";
+  NavPath path;
+  EXPECT_FALSE(agent.CalculatePath(Vec3(-6, 0, 0), path)) << "A is no longer reachable";
+  EXPECT_EQ(path.Status(), NavPathStatus::Invalid);
+}
+
+TEST_F(NavTest, AnAgentOnAMovingSurfaceRidesAlong) {
+  GameObject& lift = Surface("Elevator", Vec3(0), Vec2(4, 4));
+  NavAgent& agent = Agent(Vec3(1, 0, 0.5f));
+  Seconds(0.1f);
+  const Vec3 before = agent.GetTransform().Position();
+  for (int i = 0; i < 60; ++i) {
+    lift.GetTransform().Translate(Vec3(0.1f, 0.05f, 0));
+    world.Step(1.0f / 60);
+  }
+  Vec3 moved = agent.GetTransform().Position() - before;
+  EXPECT_NEAR(moved.x, 6.0f, 1e-3f);
+  EXPECT_NEAR(moved.y, 3.0f, 1e-3f);
+  EXPECT_NEAR(moved.z, 0.0f, 1e-3f);
+  agent.Move(Vec3(0, 0, 0.5f));
+  EXPECT_NEAR(agent.GetTransform().Position().z - before.z, 0.5f, 1e-3f) << "moves in the surface's frame";
+}
+
+TEST_F(NavTest, PathsToUnreachableOrFarTargets) {
+  GameObject& ground = Surface("Ground", Vec3(0), Vec2(10, 10));
+  Block(ground, "Island", Vec3(20, -0.5f, 0), Vec3(6, 1, 6));
+  NavAgent& agent = Agent(Vec3(0));
+  NavPath path;
+  EXPECT_TRUE(agent.CalculatePath(Vec3(20, 0, 0), path));
+  EXPECT_EQ(path.Status(), NavPathStatus::Partial);
+  EXPECT_LT(path.Corners().back().x, 5.0f) << "ends at the edge of the reachable part";
+  EXPECT_FALSE(agent.CalculatePath(Vec3(0, 0, 80), path));
+  EXPECT_EQ(path.Status(), NavPathStatus::Invalid);
+}
+
+TEST_F(NavTest, WithoutPositionUpdatesTheObjectStaysWhileTheAgentWalks) {
+  Surface("Ground", Vec3(0), Vec2(10, 10));
+  NavAgent& agent = Agent(Vec3(-3, 0, 0));
+  const Vec3 placed = agent.GetTransform().Position();
+  agent.SetUpdatePosition(false);
+  ASSERT_TRUE(agent.SetDestination(Vec3(3, 0, 0)));
+  Seconds(1);
+  EXPECT_EQ(agent.GetTransform().Position(), placed);
+  EXPECT_GT(agent.Position().x, -2.0f);
+}
+
+TEST_F(NavTest, ADisabledAgentNeitherMovesNorHoldsItsObject) {
+  Surface("Ground", Vec3(0), Vec2(10, 10));
+  NavAgent& agent = Agent(Vec3(-3, 0, 0));
+  const Vec3 placed = agent.GetTransform().Position();
+  ASSERT_TRUE(agent.SetDestination(Vec3(3, 0, 0)));
+  agent.SetEnabled(false);
+  Seconds(0.5f);
+  EXPECT_EQ(agent.GetTransform().Position(), placed);
+  agent.GetTransform().SetPosition(Vec3(0, 7, 0));
+  Seconds(0.1f);
+  EXPECT_EQ(agent.GetTransform().Position(), Vec3(0, 7, 0));
+}
+
+TEST_F(NavTest, ASurfaceWithNothingToBakeIsAnErrorNamingIt) {
+  std::vector<std::string> errors;
+  Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  GameObject& level = scene.CreateObject("Level");
+  GameObject& empty = scene.CreateObject("Platform 2", &level.GetTransform());
+  NavSurface* surface = empty.AddComponent<NavSurface>();
+  Seconds(0.05f);
+  Log::SetSink(nullptr);
+  EXPECT_FALSE(surface->HasMesh());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Level/Platform 2"), std::string::npos) << errors[0];
+}
+
+}  // namespace
+}  // namespace sb::test
