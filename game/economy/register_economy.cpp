@@ -1,5 +1,7 @@
 #include "game/economy/register_economy.h"
 
+#include "game/economy/balance_presenter.h"
+#include "game/economy/current_level_presenter.h"
 #include "game/economy/wallet_developer_keys.h"
 #include "game/economy/wallet_so.h"
 
@@ -9,6 +11,8 @@ void RegisterEconomyTypes(sb::TypeRegistry& registry) {
   if (registry.Find<WalletSO>()) return;
   registry.Add<WalletSO, sb::Asset>("WalletSO");
   registry.Add<WalletDeveloperKeys>("WalletDeveloperKeys");
+  registry.Add<BalancePresenter>("BalancePresenter");
+  registry.Add<CurrentLevelPresenter>("CurrentLevelPresenter");
 }
 
 }  // namespace game

@@ -1,0 +1,66 @@
+#include "game/economy/balance_presenter.h"
+
+#include "engine/core/game_object.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "game/economy/big_numbers_formatter.h"
+
+namespace game {
+
+void BalancePresenter::Reflect(sb::TypeBuilder<BalancePresenter>& t) {
+  t.Field("_textPresenter", &BalancePresenter::_textPresenter)
+      .Field("_wallet", &BalancePresenter::_wallet)
+      .Method("Print", static_cast<void (BalancePresenter::*)()>(&BalancePresenter::Print))
+      .Method("RefreshBalance", &BalancePresenter::RefreshBalance);
+}
+
+void BalancePresenter::OnFirstFrame() {
+  if (!_wallet) {
+    sb::Log::Error("BalancePresenter on '" + GetGameObject().Name() + "': _wallet is not set");
+    return;
+  }
+  Print();
+  _wallet->BalanceChanged.Add(this, &BalancePresenter::RefreshBalance);
+}
+
+int BalancePresenter::LastPritnedBalance() const {
+  if (sb::Prefs::HasKey(LAST_PRINTED_AMOUNT_KEY)) return sb::Prefs::GetInt(LAST_PRINTED_AMOUNT_KEY, 0);
+  const int balance = _wallet ? _wallet->Balance() : 0;
+  sb::Prefs::SetInt(LAST_PRINTED_AMOUNT_KEY, balance);
+  return balance;
+}
+
+void BalancePresenter::SetLastPritnedBalance(int value) { sb::Prefs::SetInt(LAST_PRINTED_AMOUNT_KEY, value); }
+
+void BalancePresenter::Print() {
+  if (!_wallet) return;
+  if (LastPritnedBalance() != _wallet->Balance()) {
+    RefreshBalance();
+  } else {
+    Print(_wallet->Balance());
+  }
+}
+
+void BalancePresenter::RefreshBalance() {
+  if (!_wallet) return;
+  // A change while a count runs (a purchase during the count from a run's
+  // payment) restarts from the wallet's new "before" value; two counts
+  // writing the same label in turn would flicker between them.
+  _count.Kill();
+  const int balance = _wallet->Balance();
+  const int from = _wallet->LastBalance();
+  // A tween first writes on the frame after it is made; the label shows the
+  // start meanwhile, not whatever text it had.
+  Print(from);
+  _count = sb::Tweens::Value<int>(from, balance, COUNT_SECONDS,
+                                  [this](int value) { Print(value); }, this);
+  // Stored as the count starts, not when it ends: leaving the scene mid-count
+  // must not count the same change again next time.
+  SetLastPritnedBalance(balance);
+}
+
+void BalancePresenter::Print(int value) {
+  if (_textPresenter) _textPresenter->SetText(BigNumbersFormatter::FormatValue(value));
+}
+
+}  // namespace game
