@@ -15,6 +15,10 @@
 #include "engine/time/time.h"
 #include "game/game.h"
 
+#ifdef SKYBRAWL_HAS_RENDER
+#include "engine/render/app_window.h"
+#endif
+
 namespace app {
 
 namespace {
@@ -75,8 +79,17 @@ int RunSession(const Options& opt) {
     return 1;
   }
   bool headless = opt.headless || !HasDisplay();
+#ifdef SKYBRAWL_HAS_RENDER
   if (!headless) {
-    sb::Log::Info("no renderer in this build yet; running headless");
+    sb::WindowOptions w;
+    w.screenshotPath = opt.screenshot;
+    w.screenshotFrames = opt.frames;
+    return sb::RunWindowed(world, w);
+  }
+#endif
+  if (!opt.screenshot.empty()) {
+    std::fprintf(stderr, "skybrawl: --screenshot needs a display (try xvfb-run)\n");
+    return 2;
   }
   return RunHeadless(world, opt, level);
 }

@@ -3,6 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/data/registry.h"
+#include "engine/services/log.h"
 
 namespace sb {
 
@@ -51,6 +53,17 @@ void Component::StopAllRoutines() { GetWorld().Routines().StopAllOf(this); }
 
 void Component::Invoke(float delaySeconds, std::function<void()> fn) {
   GetWorld().AddDelayedCall(this, delaySeconds, std::move(fn));
+}
+
+void Component::InvokeByName(std::string_view method, float delaySeconds) {
+  const TypeInfo* type = TypeRegistry::Instance().TypeOf(*this);
+  const MethodInfo* m = type ? type->FindMethod(method) : nullptr;
+  if (!m) {
+    Log::Error("Invoke: " + (type ? type->name : std::string("an unregistered component")) + " on '" +
+               GetGameObject().Name() + "' has no method '" + std::string(method) + "'");
+    return;
+  }
+  Invoke(delaySeconds, [this, m] { m->invoke(*this, {}); });
 }
 
 void Component::CancelInvokes() { GetWorld().CancelDelayedCalls(this); }

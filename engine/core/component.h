@@ -12,6 +12,7 @@
 //   OnDestroy     once, when destroyed, if OnCreate ran.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -62,6 +63,8 @@ class Component : public Object {
   // A one-shot call after delay seconds of scaled time; dropped if this
   // component is destroyed first.
   void Invoke(float delaySeconds, std::function<void()> fn);
+  // The same for a registered method of this component, named as in content files.
+  void InvokeByName(std::string_view method, float delaySeconds);
   void CancelInvokes();
 
   // Lifecycle steps, empty by default.

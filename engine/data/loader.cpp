@@ -56,6 +56,16 @@ class Builder {
   int _depth;
 };
 
+// A component type's customRead is its check of the values just read (a
+// negative size, a missing setting); bases check first.
+bool RunChecks(Object& obj, const TypeInfo& type, const Json& j, ReadContext& ctx) {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = &type; t; t = t->base) chain.push_back(t);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if ((*it)->customRead && !(*it)->customRead(obj, j, ctx)) return false;
+  return true;
+}
+
 bool Builder::ReadFields(const Json& fields, Object& target, const TypeInfo& type, ReadContext& ctx) {
   if (!fields.is_object()) return ctx.Fail("\"fields\": an object of field values", fields);
   for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -168,6 +178,7 @@ bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
     comp->SetEnabled(e);
   }
   if (j.contains("fields") && !ReadFields(j["fields"], *comp, *type, ctx)) return false;
+  if (!RunChecks(*comp, *type, j, ctx)) return false;
   ctx.SetComponent("");
   return true;
 }
@@ -349,6 +360,7 @@ bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, c
   if (o.contains("fields")) {
     const TypeInfo* actual = TypeRegistry::Instance().TypeOf(*found);
     if (!ReadFields(o["fields"], *found, *actual, ctx)) return false;
+    if (!RunChecks(*found, *actual, o, ctx)) return false;
   }
   ctx.SetComponent("");
   return true;

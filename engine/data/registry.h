@@ -61,8 +61,9 @@ struct TypeInfo {
   bool isAsset = false;
   std::function<std::unique_ptr<Object>()> makeObject;  // components and assets
   std::function<void*()> makeStruct;                    // unused for objects
-  // Called after the fields of an asset or component were read (for
-  // assets with a format of their own, such as clips, see customRead).
+  // Assets: reads a file of the type's own format (clips, controllers,
+  // materials) instead of "fields". Components: checks the values just read
+  // from their entry (bases first); false with ctx's error set refuses the file.
   std::function<bool(Object& obj, const Json& file, ReadContext& ctx)> customRead;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
