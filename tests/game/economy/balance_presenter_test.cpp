@@ -90,8 +90,11 @@ TEST_F(BalanceLabel, CountingPastAThousandSwitchesToTheShortForm) {
   EXPECT_EQ(texts.back(), "1.10K");
   bool sawShort = false;
   for (const std::string& t : texts) {
-    if (t.back() == 'K') sawShort = true;
-    else EXPECT_FALSE(sawShort) << "plain digits after the short form: " << t;
+    if (t.back() == 'K') {
+      sawShort = true;
+    } else {
+      EXPECT_FALSE(sawShort) << "plain digits after the short form: " << t;
+    }
   }
 }
 
