@@ -1,0 +1,20 @@
+#include "game/combat/abbility.h"
+#include "game/combat/abbility_target.h"
+#include "game/combat/character_attacker.h"
+#include "game/combat/damage_reciever.h"
+#include "game/combat/death_effect.h"
+#include "game/combat/register_combat.h"
+
+namespace game {
+
+void RegisterCombatTypes(sb::TypeRegistry& registry) {
+  if (registry.Find<DamageReciever>()) return;
+  registry.Add<Attacker>("Attacker");
+  registry.Add<CharacterAttacker, Attacker>("CharacterAttacker");
+  registry.Add<DamageReciever>("DamageReciever");
+  registry.Add<Abbility, Attacker>("Abbility");
+  registry.Add<AbbilityTarget, DamageReciever>("AbbilityTarget");
+  registry.Add<DeathEffect>("DeathEffect");
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#include "game/player/animation_event_emmiter.h"
+#include "game/player/mesh_changer.h"
+#include "game/player/move_handler.h"
+#include "game/player/player_animations_controller.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_move.h"
+#include "game/player/ragdoll_controller.h"
+#include "game/player/register_player.h"
+
+namespace game {
+
+void RegisterPlayerTypes(sb::TypeRegistry& registry) {
+  if (registry.Find<PlayerController>()) return;
+  registry.Add<PlayerController>("PlayerController");
+  registry.Add<MoveHandler>("MoveHandler");
+  registry.Add<PlayerMove>("PlayerMove");
+  registry.Add<PlayerAnimationsController>("PlayerAnimationsController");
+  registry.Add<MeshChanger>("MeshChanger");
+  registry.Add<RagdollController>("RagdollController");
+  registry.Add<AnimationEventEmmiter>("AnimationEventEmmiter");
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/ui/register_hero_ui.h"
+#include "game/ui/vibration_toggle.h"
+
+namespace game {
+
+void RegisterHeroUiTypes(sb::TypeRegistry& registry) {
+  if (registry.Find<VibrationToggle>()) return;
+  registry.Add<VibrationToggle>("VibrationToggle");
+}
+
+}  // namespace game

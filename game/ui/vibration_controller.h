@@ -1,0 +1,36 @@
+#pragma once
+// VibrationController: the process-wide haptics switch, persisted as
+// "vibration_state" ("True" or "False"; a missing key means on). The switch
+// starts off in every process and is loaded the first time IsEnabled is read
+// or Toggle runs; the pulses only read what is in memory.
+
+#include <string_view>
+
+namespace game {
+
+class VibrationController {
+ public:
+  static constexpr std::string_view kStateKey = "vibration_state";
+
+  // Reads the stored switch; a missing key (or a text that is no boolean)
+  // becomes "True" and is stored so.
+  static void LoadCurrentState();
+  // Stores the switch as "True" or "False".
+  static void SaveCurrentState();
+  // Loads, then answers.
+  static bool IsEnabled();
+  // Loads, flips and stores.
+  static void Toggle();
+  // A light impact, if the switch in memory is on (an ability hit pushes back).
+  static void PlayDamagedVibration();
+  // A medium impact, if the switch in memory is on (an enemy's death).
+  static void PlayDiedVibration();
+
+  // Forgets the loaded state, as a fresh process would (tests).
+  static void ResetForTests() { _isEnabled = false; }
+
+ private:
+  static inline bool _isEnabled = false;
+};
+
+}  // namespace game
