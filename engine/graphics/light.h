@@ -41,8 +41,8 @@ class Light : public Component {
 
  private:
   Color _color{1, 0.96f, 0.9f, 1};
-  float _intensity = 1.0f;
-  Color _ambient{0.45f, 0.5f, 0.6f, 1};
+  float _intensity = 0.85f;
+  Color _ambient{0.4f, 0.44f, 0.52f, 1};
   Color _rim{0.35f, 0.4f, 0.5f, 1};
   bool _shadows = true;
   float _shadowStrength = 0.6f;

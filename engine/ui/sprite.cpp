@@ -178,14 +178,15 @@ std::vector<Entry> Entries() {
        shape([](Vec2 p) { return std::min(SdBox(p - Vec2(-20, 0), Vec2(12, 42), 5), SdBox(p - Vec2(20, 0), Vec2(12, 42), 5)); }),
        Vec4(0)},
       {"play", shape([](Vec2 p) { return SdTriangle(p, Vec2(-30, -42), Vec2(-30, 42), Vec2(42, 0)) - 4; }), Vec4(0)},
-      {"bar", shape([](Vec2 p) { return SdBox(p, Vec2(62, 30), 14); }), Vec4(20, 20, 20, 20)},
+      // Bars fill their whole cell so that nine-slicing keeps the rounded ends.
+      {"bar", shape([](Vec2 p) { return SdBox(p, Vec2(62), 22); }), Vec4(26)},
       {"bar_background",
        [](Vec2 p) {
-         float d = SdBox(p, Vec2(62, 34), 18);
+         float d = SdBox(p, Vec2(62), 24);
          Color c = WithAlpha(Color(0.1f, 0.1f, 0.12f, 0.85f), Cover(d));
          return c;
        },
-       Vec4(24, 24, 24, 24)},
+       Vec4(28)},
       {"knob",
        [](Vec2 p) {
          Color shadow = WithAlpha(Color(0, 0, 0, 0.35f), Clamp01((58 - glm::length(p - Vec2(0, -4))) / 8));
