@@ -5,7 +5,12 @@
 #include "game/player/register_player.h"
 #include "game/ui/register_hero_ui.h"
 #include "game/economy/register_economy.h"
+#include "game/enemies/register_enemies.h"
 #include "game/flow/register_levels.h"
+#include "game/world/register_world.h"
+#include "game/combat/register_targeting.h"
+#include "game/enemies/register_enemy_deaths.h"
+#include "game/abilities/lasers/register_lasers.h"
 
 namespace game {
 
@@ -17,6 +22,11 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterHeroUiTypes(registry);
   RegisterLevelTypes(registry);
   RegisterEconomyTypes(registry);
+  RegisterEnemyTypes(registry);
+  RegisterWorldTypes(registry);
+  RegisterTargetingTypes(registry);
+  RegisterEnemyDeathTypes(registry);
+  RegisterLasersTypes(registry);
 }
 
 }  // namespace game

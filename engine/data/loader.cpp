@@ -318,7 +318,8 @@ GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext
 
 bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, const std::string& rootPath) {
   if (!o.is_object()) return ctx.Fail("an override {\"path\": ..., \"component\": ..., \"fields\": {...}}", o);
-  if (!CheckKeys(o, {"path", "component", "index", "enabled", "fields", "active", "transform"}, ctx, "an override"))
+  if (!CheckKeys(o, {"path", "component", "index", "enabled", "fields", "active", "transform", "add"}, ctx,
+                 "an override"))
     return false;
   std::string sub = o.value("path", std::string());
   GameObject* target = &root;
@@ -333,6 +334,12 @@ bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, c
     target->SetActive(o["active"].get<bool>());
   }
   if (o.contains("transform") && !ReadTransform(o["transform"], target->GetTransform(), ctx)) return false;
+  if (o.contains("add")) {
+    // Components a prefab's instance adds to one of the prefab's inner objects.
+    if (!o["add"].is_array()) return ctx.Fail("\"add\": an array of components", o["add"]);
+    for (const Json& c : o["add"])
+      if (!ReadComponent(c, *target, ctx)) return false;
+  }
   if (!o.contains("component")) {
     if (o.contains("fields") || o.contains("enabled")) return ctx.FailMessage("an override with fields names its \"component\"");
     return true;

@@ -11,7 +11,8 @@
 // A prefab instance inside a scene or another prefab:
 //                {"prefab": "prefabs/hero.json", "name": "Hero", "transform": {...},
 //                 "active": true,
-//                 "overrides": [{"path": "Body/Arm", "component": "Animator", "fields": {...}}],
+//                 "overrides": [{"path": "Body/Arm", "component": "Animator", "fields": {...}},
+//                               {"path": "Body", "add": [{"type": "Name", "fields": {...}}]}],
 //                 "components": [...], "children": [...]}   // added on top
 // References inside a file are object paths from the file's roots (a
 // prefab's paths start at its root, "" being the root itself).

@@ -1,0 +1,26 @@
+#include "game/enemies/register_enemies.h"
+
+#include "game/combat/abbility_target.h"
+#include "game/enemies/disarmer.h"
+#include "game/enemies/enemy_abbility_target.h"
+#include "game/enemies/enemy_animations_controller.h"
+#include "game/enemies/enemy_attacker.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_mover.h"
+#include "game/enemies/punch_effect.h"
+#include "game/enemies/punch_enemy_attacker.h"
+
+namespace game {
+
+void RegisterEnemyTypes(sb::TypeRegistry& registry) {
+  registry.Add<EnemyController>("EnemyController");
+  registry.Add<EnemyAnimationsController>("EnemyAnimationsController");
+  registry.Add<EnemyMover>("EnemyMover");
+  registry.Add<EnemyAttacker>("EnemyAttacker");
+  registry.Add<PunchEnemyAttacker, EnemyAttacker>("PunchEnemyAttacker");
+  registry.Add<PunchEffect>("PunchEffect");
+  registry.Add<Disarmer>("Disarmer");
+  registry.Add<EnemyAbbilityTarget, AbbilityTarget>("EnemyAbbilityTarget");
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#include "game/world/platform.h"
+
+#include "engine/nav/nav_surface.h"
+#include "engine/services/log.h"
+#include "game/combat/damage_reciever.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/flow/game_events_holder.h"
+#include "game/world/player_detector.h"
+
+namespace game {
+
+const std::vector<sb::Ref<EnemyController>>& Platform::EnemyControllers() {
+  if (!_gathered) GatherEnemies();
+  return _enemyControllers;
+}
+
+sb::NavSurface* Platform::NavigationSurface() const { return _navigationSurface.Get(); }
+void Platform::SetNavigationSurface(sb::NavSurface* surface) { _navigationSurface.Reset(surface); }
+
+void Platform::GatherEnemies() {
+  _gathered = true;
+  _enemyControllers.clear();
+  for (EnemyController* enemy : GetComponentsInChildren<EnemyController>(false)) _enemyControllers.emplace_back(enemy);
+}
+
+void Platform::OnCreate() {
+  if (!_gathered) GatherEnemies();
+  _navigationSurface.Reset(GetComponentInChildren<sb::NavSurface>(true));
+  if (!_playerDetector) {
+    sb::Log::Error("Platform '" + GetGameObject().Name() + "': _playerDetector is not set");
+    return;
+  }
+  _playerDetector->GetGameObject().SetActive(false);
+  _playerDetector->Detected.Add(this, &Platform::OnPlayerDetected);
+}
+
+void Platform::OnFirstFrame() {
+  // On the first frame, not at creation: every enemy controller has
+  // subscribed its own Died handler by then, so an enemy throws its weapon
+  // before its platform counts it.
+  for (auto& enemy : _enemyControllers)
+    if (enemy && enemy->DamageReciever()) enemy->DamageReciever()->Died.Add(this, &Platform::OnEnemyDied);
+  if (GameEventsHolder* hub = GameEventsHolder::Instance())
+    hub->GameplayStarted.Add(this, &Platform::OnGameplayStarted);
+  else
+    sb::Log::Error("Platform '" + GetGameObject().Name() + "': the scene has no GameEventsHolder");
+}
+
+void Platform::OnGameplayStarted() {
+  if (_playerDetector) _playerDetector->GetGameObject().SetActive(true);
+}
+
+void Platform::OnPlayerDetected(PlayerController* player) {
+  _playerDetector->GetGameObject().SetActive(false);
+  for (size_t i = 0; i < _enemyControllers.size(); ++i)
+    if (EnemyController* enemy = _enemyControllers[i].Get()) enemy->OnPlayerDetected(player);
+}
+
+void Platform::OnEnemyDied(Attacker* /*attacker*/) {
+  int alive = 0;
+  for (auto& enemy : _enemyControllers)
+    if (enemy && enemy->DamageReciever() && enemy->DamageReciever()->Health() > 0) ++alive;
+  if (alive == 0) OnAllEnemiesDied();
+}
+
+void Platform::OnAllEnemiesDied() {
+  _isCompleted = true;
+  OnCompleted.Invoke(this);
+}
+
+void Platform::Reflect(sb::TypeBuilder<Platform>& t) {
+  t.Field("_playerDetector", &Platform::_playerDetector)
+      .Field("OnCompleted", &Platform::OnCompleted)
+      .Method("OnGameplayStarted", &Platform::OnGameplayStarted)
+      .Method("OnAllEnemiesDied", &Platform::OnAllEnemiesDied);
+}
+
+}  // namespace game
