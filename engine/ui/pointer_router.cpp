@@ -129,6 +129,13 @@ void PointerRouter::Route() {
     if (!_dragging && _dragTarget && glm::length(pos - _event.pressPosition) >= _dragThreshold) {
       _dragging = true;
       _event.dragging = true;
+      // A drag taken by another element than the press ends the press
+      // there and then: the pressed button pops back up and gets no tap.
+      if (_pressTarget.Get() != _dragTarget.Get()) {
+        Send(_pressTarget.Get(), kPointerUp, _event);
+        _pressTarget = nullptr;
+        _hit = nullptr;
+      }
       Send(_dragTarget.Get(), kBeginDrag, _event);
       Send(_dragTarget.Get(), kDrag, _event);
     } else if (_dragging && _event.delta != Vec2(0)) {

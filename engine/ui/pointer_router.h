@@ -9,6 +9,10 @@
 //   OnDrag          every frame it moves while dragging (the first right after begin)
 //   OnEndDrag       it came up after a drag (after up and tap)
 //
+// When the drag goes to another element than the press (a strip dragged
+// through one of its buttons), the press element gets its up as the drag
+// begins, and no tap.
+//
 // The element under the pointer is found front to back: the topmost UI
 // graphic with RaycastTarget() on a screen canvas (highest sorting order,
 // then last drawn), and, if no UI element is hit, the nearest 3D collider

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/graphics/mesh.h"
+#include "engine/graphics/mesh_renderer.h"
+
+namespace sb {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  std::unique_ptr<Mesh> (*make)();
+  Vec3 extents;  // expected half size of the bounds
+};
+
+// Every triangle of a closed primitive faces away from its centre, and the
+// vertex normals agree with the faces; this is what culling and lighting need.
+TEST(Primitives, TrianglesFaceOutwardAndBoundsMatchTheSize) {
+  const ShapeCase cases[] = {
+      {"box", [] { return Mesh::CreateBox({2, 1, 4}); }, {1, 0.5f, 2}},
+      {"rounded box", [] { return Mesh::CreateRoundedBox({2, 1, 4}, 0.2f, 3); }, {1, 0.5f, 2}},
+      {"sphere", [] { return Mesh::CreateSphere(0.5f, 16, 12); }, {0.5f, 0.5f, 0.5f}},
+      {"capsule", [] { return Mesh::CreateCapsule(0.3f, 2.0f, 16, 8); }, {0.3f, 1.0f, 0.3f}},
+      {"cylinder", [] { return Mesh::CreateCylinder(0.5f, 2.0f, 16); }, {0.5f, 1.0f, 0.5f}},
+      {"cone", [] { return Mesh::CreateCone(0.5f, 1.0f, 16); }, {0.5f, 0.5f, 0.5f}},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = c.make();
+    ASSERT_EQ(m->indices.size() % 3, 0u);
+    ASSERT_EQ(m->normals.size(), m->positions.size());
+    Vec3 centre = m->GetBounds().Center();
+    int inward = 0, disagree = 0;
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+      Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], cc = m->positions[m->indices[i + 2]];
+      Vec3 n = glm::cross(b - a, cc - a);
+      if (glm::length(n) < 1e-9f) continue;  // degenerate at poles
+      Vec3 mid = (a + b + cc) / 3.0f;
+      if (glm::dot(n, mid - centre) < 0) ++inward;
+      if (glm::dot(n, m->normals[m->indices[i]]) < 0) ++disagree;
+    }
+    EXPECT_EQ(inward, 0);
+    EXPECT_EQ(disagree, 0);
+    Vec3 e = m->GetBounds().Extents();
+    EXPECT_NEAR(e.x, c.extents.x, 1e-3f);
+    EXPECT_NEAR(e.y, c.extents.y, 1e-3f);
+    EXPECT_NEAR(e.z, c.extents.z, 1e-3f);
+  }
+}
+
+TEST(Primitives, PlaneFacesUpAndQuadFacesTheCamera) {
+  auto plane = Mesh::CreatePlane({4, 4}, 2);
+  auto quad = Mesh::CreateQuad({1, 1});
+  for (auto* m : {plane.get(), quad.get()}) {
+    Vec3 want = m == plane.get() ? Vec3(0, 1, 0) : Vec3(0, 0, -1);
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+      Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
+      EXPECT_GT(glm::dot(glm::cross(b - a, c - a), want), 0);
+    }
+  }
+}
+
+TEST(BlendShapes, WeightsArePercentAndAddUp) {
+  auto m = Mesh::CreateBox({1, 1, 1});
+  std::vector<Vec3> up(m->VertexCount(), Vec3(0, 1, 0)), right(m->VertexCount(), Vec3(2, 0, 0));
+  int a = m->AddBlendShape("Up", up);
+  int b = m->AddBlendShape("Right", right);
+  EXPECT_EQ(m->GetBlendShapeIndex("Right"), b);
+  EXPECT_EQ(m->GetBlendShapeIndex("Missing"), -1);
+  std::vector<Vec3> pos, nrm;
+  m->ApplyBlendShapes({50, 25}, pos, nrm);
+  EXPECT_EQ(pos[0], m->positions[0] + Vec3(0.5f, 0.5f, 0));
+  m->ApplyBlendShapes({}, pos, nrm);
+  EXPECT_EQ(pos[0], m->positions[0]);
+  (void)a;
+}
+
+TEST(BlendShapes, RendererKeepsItsOwnWeightsAndIgnoresUnknownShapes) {
+  World world;
+  world.NewScene("g");
+  GameObject& go = world.ActiveScene().CreateObject("Head");
+  auto* r = go.AddComponent<MeshRenderer>();
+  auto mesh = Mesh::CreateSphere(0.5f, 8, 6);
+  mesh->AddBlendShape("Puff", std::vector<Vec3>(mesh->VertexCount(), Vec3(0.1f)));
+  r->SetMesh(std::move(mesh));
+  uint32_t v = r->WeightsVersion();
+  r->SetBlendShapeWeight(0, 80);
+  r->SetBlendShapeWeight(3, 50);
+  EXPECT_EQ(r->GetBlendShapeWeight(0), 80);
+  EXPECT_EQ(r->GetBlendShapeWeight(3), 0);
+  EXPECT_GT(r->WeightsVersion(), v);
+  v = r->WeightsVersion();
+  r->SetBlendShapeWeight(0, 80);
+  EXPECT_EQ(r->WeightsVersion(), v);
+}
+
+}  // namespace
+}  // namespace sb
