@@ -1,7 +1,9 @@
 // Renders a level-sized scene (50 characters built from primitives, 200
 // particles, lines and a full UI) in a hidden window and reports frame time
 // and draw calls. With --screenshot FILE [--frames N] it shows the same
-// scene in a window and writes a PNG instead (the e2e test uses this).
+// scene in a window and writes a PNG instead; --check-image FILE tells
+// whether a picture has content, and --check-layout FILE whether the pause
+// button of this scene sits where its layout puts it (the e2e test uses these).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -29,6 +33,9 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 #include "support/alloc_counter.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 namespace {
 
@@ -323,6 +330,72 @@ void BM_RenderLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond);
 
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  bool Load(const std::string& path) {
+    int n;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return false;
+    px.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return true;
+  }
+  // Pixel at x, y from the bottom-left (screen convention).
+  const unsigned char* At(int x, int y) const { return &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; }
+};
+
+// Not blank: enough different colours and no single colour covering nearly all of it.
+int CheckImage(const std::string& path) {
+  Picture p;
+  if (!p.Load(path)) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return 1;
+  }
+  std::unordered_map<uint32_t, int> counts;
+  for (size_t i = 0; i < p.px.size(); i += 4 * 7)
+    ++counts[(p.px[i] >> 3) << 10 | (p.px[i + 1] >> 3) << 5 | (p.px[i + 2] >> 3)];
+  int total = static_cast<int>(p.px.size() / (4 * 7)), top = 0;
+  for (auto& [c, n] : counts) top = std::max(top, n);
+  std::printf("%s: %dx%d, %zu colours, the commonest covers %.1f%%\n", path.c_str(), p.w, p.h, counts.size(),
+              100.0 * top / total);
+  return counts.size() >= 50 && top < total * 0.9 ? 0 : 1;
+}
+
+// The pause button: where the layout of this scene puts it on a screen of
+// the picture's size, and orange there; not orange just outside.
+int CheckLayout(const std::string& path) {
+  Picture p;
+  if (!p.Load(path)) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return 1;
+  }
+  Screen::SetSize(p.w, p.h);
+  World world;
+  BuildLevel(world);
+  GameObject* button = nullptr;
+  Canvas* canvas = nullptr;
+  for (GameObject* root : world.ActiveScene().Roots())
+    if ((canvas = root->GetComponent<Canvas>())) button = &root->GetTransform().Find("Pause Button")->GetGameObject();
+  if (!button || !canvas) return 1;
+  canvas->FitToScreen();
+  Rect r = static_cast<RectTransform&>(button->GetTransform()).CanvasRect();
+  float k = canvas->ScaleFactor();
+  Rect px{r.x * k, r.y * k, r.width * k, r.height * k};
+  auto orange = [&](float fx, float fy) {
+    int x = std::clamp(static_cast<int>(px.x + px.width * fx), 0, p.w - 1);
+    int y = std::clamp(static_cast<int>(px.y + px.height * fy), 0, p.h - 1);
+    const unsigned char* c = p.At(x, y);
+    std::printf("  (%d, %d): %d %d %d\n", x, y, c[0], c[1], c[2]);
+    return c[0] > 200 && c[1] > 90 && c[1] < 190 && c[2] < 90;
+  };
+  std::printf("pause button expected at x %.0f..%.0f, y %.0f..%.0f (from the bottom)\n", px.x, px.Max().x, px.y,
+              px.Max().y);
+  bool inside = orange(0.15f, 0.6f) && orange(0.85f, 0.75f) && orange(0.5f, 0.9f);
+  bool outside = !orange(-0.3f, 0.5f) && !orange(0.5f, -0.4f);
+  return inside && outside ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,6 +404,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
     else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--check-image") && i + 1 < argc) return CheckImage(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--check-layout") && i + 1 < argc) return CheckLayout(argv[i + 1]);
   }
   if (!shot.empty()) {
     World world;
