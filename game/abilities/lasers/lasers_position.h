@@ -1,0 +1,21 @@
+#pragma once
+// LasersPosition: the anchor on the hero model that the lasers hang on,
+// at Offset (local units of the anchor) from it.
+
+#include "engine/core/component.h"
+#include "engine/data/registry.h"
+#include "engine/math/math.h"
+
+namespace game {
+
+class LasersPosition : public sb::Component {
+ public:
+  sb::Vec3 Offset() const { return _offset; }
+
+  static void Reflect(sb::TypeBuilder<LasersPosition>& t) { t.Field("_offset", &LasersPosition::_offset); }
+
+ private:
+  sb::Vec3 _offset{0};
+};
+
+}  // namespace game
