@@ -1,5 +1,6 @@
 #include "game/flow/references_holder.h"
 
+#include "engine/nav/nav_surface.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/level_loader.h"
 #include "game/flow/time_scaler.h"

@@ -18,8 +18,22 @@ void MeshChanger::SetActive(const sb::Ref<sb::GameObject>& set, bool active) {
   if (set) set->SetActive(active);
 }
 
-sb::MeshRenderer* MeshChanger::VarnokRenderer() const {
-  return _varnokMesh ? _varnokMesh->GetComponentInChildren<sb::MeshRenderer>(true) : nullptr;
+float MeshChanger::VarnokWeight() const {
+  auto* renderer = _varnokMesh ? _varnokMesh->GetComponentInChildren<sb::MeshRenderer>(true) : nullptr;
+  return renderer ? renderer->GetBlendShapeWeight(0) : kPlainWeight;
+}
+
+void MeshChanger::SetVarnokWeight(const sb::Ref<sb::GameObject>& set, float weight) {
+  if (!set) return;
+  std::vector<sb::MeshRenderer*> renderers;
+  set->GetComponentsInChildren(renderers, true);
+  for (sb::MeshRenderer* r : renderers) r->SetBlendShapeWeight(0, weight);
+}
+
+sb::Tween MeshChanger::MorphVarnok(float from, float to, float duration) {
+  // The tween belongs to the set: it dies with the set, not with this changer.
+  sb::Ref<sb::GameObject> set = _varnokMesh;
+  return sb::Tweens::Value(from, to, duration, [set](float w) { SetVarnokWeight(set, w); }, set.Get());
 }
 
 void MeshChanger::Common() {
@@ -48,20 +62,15 @@ void MeshChanger::VarnokSmoothEnable(float duration) {
   SetActive(_laserManMesh, false);
   _currentMesh = _varnokMesh;
   SetActive(_varnokMesh, true);
-  sb::MeshRenderer* renderer = VarnokRenderer();
-  if (!renderer) return;
-  renderer->SetBlendShapeWeight(0, kPlainWeight);
-  sb::Tweens::Value(kPlainWeight, kVarnokWeight, duration, [renderer](float w) { renderer->SetBlendShapeWeight(0, w); },
-                    renderer);
+  if (!_varnokMesh) return;
+  SetVarnokWeight(_varnokMesh, kPlainWeight);
+  MorphVarnok(kPlainWeight, kVarnokWeight, duration);
 }
 
 void MeshChanger::VarnokSmoothDisable(float duration) {
-  sb::MeshRenderer* renderer = VarnokRenderer();
-  if (!renderer) return SetActive(_varnokMesh, false);
+  if (!_varnokMesh) return;
   sb::Ref<sb::GameObject> varnok = _varnokMesh;
-  sb::Tweens::Value(renderer->GetBlendShapeWeight(0), kPlainWeight, duration,
-                    [renderer](float w) { renderer->SetBlendShapeWeight(0, w); }, renderer)
-      .OnComplete([varnok] { SetActive(varnok, false); });
+  MorphVarnok(VarnokWeight(), kPlainWeight, duration).OnComplete([varnok] { SetActive(varnok, false); });
 }
 
 void MeshChanger::LaserManSmooth(float duration) {

@@ -1,8 +1,8 @@
 #pragma once
 // MeshChanger: switches the hero between three mesh sets (common, laser man,
 // Varnok): instantly in a level, with a morph of the Varnok set in the menu.
-// The Varnok set carries a mesh whose blend shape 0 morphs it: weight 100 is
-// the plain form, 0 the full Varnok form. Only that set morphs; the others
+// The Varnok set's meshes morph by their blend shape 0, all together: weight
+// 100 is the plain form, 0 the full Varnok form. Only that set morphs; the others
 // appear and disappear at once.
 
 #include "engine/core/component.h"
@@ -10,7 +10,7 @@
 
 namespace sb {
 class GameObject;
-class MeshRenderer;
+class Tween;
 }
 
 namespace game {
@@ -45,8 +45,11 @@ class MeshChanger : public sb::Component {
 
  private:
   static void SetActive(const sb::Ref<sb::GameObject>& set, bool active);
-  // The morphing mesh of the Varnok set, hidden ones included; null if none.
-  sb::MeshRenderer* VarnokRenderer() const;
+  // Tweens blend shape 0 of every mesh of the Varnok set from `from` to `to`.
+  sb::Tween MorphVarnok(float from, float to, float duration);
+  // Blend shape 0 of the set's first mesh; the plain form if it has none.
+  float VarnokWeight() const;
+  static void SetVarnokWeight(const sb::Ref<sb::GameObject>& set, float weight);
 
   sb::Ref<sb::GameObject> _commonMesh;
   sb::Ref<sb::GameObject> _laserManMesh;

@@ -1,6 +1,7 @@
 #include "game/player/player_controller.h"
 
 #include "engine/anim/twist_chain_constraint.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/services/log.h"
 #include "game/combat/abbility.h"
 #include "game/combat/damage_reciever.h"
@@ -120,6 +121,7 @@ void PlayerController::FireballCasterSkin() {
 void PlayerController::Reflect(sb::TypeBuilder<PlayerController>& t) {
   t.Field("_twistChainConstraint", &PlayerController::_twistChainConstraint)
       .Field("_attackUpdatePerSeconds", &PlayerController::_attackUpdatePerSeconds)
+      .Field("_pathAgent", &PlayerController::_pathAgent)
       .Method("EnableAttack", &PlayerController::EnableAttack)
       .Method("DisableAttack", &PlayerController::DisableAttack)
       .Method("Attack", &PlayerController::Attack)

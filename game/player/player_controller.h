@@ -12,6 +12,7 @@
 #include "engine/data/registry.h"
 
 namespace sb {
+class NavAgent;
 class TwistChainConstraint;
 }
 
@@ -26,6 +27,8 @@ class PlayerMove;
 
 class PlayerController : public sb::Component {
  public:
+  // The hero's navigation agent (the elevator switches it off for the ride).
+  sb::NavAgent* PathAgent() const { return _pathAgent.Get(); }
   // The aim rig of the head (the lasers turn it).
   sb::TwistChainConstraint* TwistChainConstraint() const { return _twistChainConstraint.Get(); }
   PlayerAnimationsController* AnimationsController() const { return _animationsController.Get(); }
@@ -79,6 +82,7 @@ class PlayerController : public sb::Component {
   sb::Ref<sb::TwistChainConstraint> _twistChainConstraint;
   // Seconds between two calls of the ability; read when a loop starts.
   float _attackUpdatePerSeconds = 0.5f;
+  sb::Ref<sb::NavAgent> _pathAgent;
   sb::Ref<game::PlayerMove> _playerMove;
   sb::Ref<PlayerAnimationsController> _animationsController;
   sb::Ref<game::DamageReciever> _damageReciever;

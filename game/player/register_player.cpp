@@ -1,6 +1,7 @@
 #include "game/player/animation_event_emmiter.h"
 #include "game/player/mesh_changer.h"
 #include "game/player/move_handler.h"
+#include "game/player/nav_agent_move.h"
 #include "game/player/player_animations_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_move.h"
@@ -13,6 +14,7 @@ void RegisterPlayerTypes(sb::TypeRegistry& registry) {
   if (registry.Find<PlayerController>()) return;
   registry.Add<PlayerController>("PlayerController");
   registry.Add<MoveHandler>("MoveHandler");
+  registry.Add<NavAgentMove, MoveHandler>("NavAgentMove");
   registry.Add<PlayerMove>("PlayerMove");
   registry.Add<PlayerAnimationsController>("PlayerAnimationsController");
   registry.Add<MeshChanger>("MeshChanger");

@@ -1,3 +1,4 @@
+#include "game/ui/new_joystick_handler.h"
 #include "game/ui/register_hero_ui.h"
 #include "game/ui/vibration_toggle.h"
 
@@ -5,6 +6,7 @@ namespace game {
 
 void RegisterHeroUiTypes(sb::TypeRegistry& registry) {
   if (registry.Find<VibrationToggle>()) return;
+  registry.Add<NewJoystickHandler>("NewJoystickHandler");
   registry.Add<VibrationToggle>("VibrationToggle");
 }
 
