@@ -51,6 +51,9 @@ void HeroLevel::SetUp() {
 }
 
 void HeroLevel::TearDown() {
+  // Unload while the test's own members live: components report being
+  // disabled (MoveStopped and the like) into listeners the test added.
+  world.NewScene("torn down");
   sb::Time::SetTimeScale(1);
   sb::Prefs::Close();
 }
