@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+// The library's own code trips -Wextra; our code keeps the warnings on.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include "engine/core/world.h"
 #include "engine/render/gl_renderer.h"
