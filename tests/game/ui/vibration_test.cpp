@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/services/haptics.h"
+#include "engine/services/prefs.h"
+#include "game/ui/vibration_controller.h"
+
+namespace {
+
+using game::VibrationController;
+
+struct Vibration : ::testing::Test {
+  void SetUp() override {
+    sb::Prefs::OpenInMemory();
+    sb::Haptics::ResetCounts();
+    VibrationController::ResetForTests();
+  }
+  void TearDown() override { sb::Prefs::Close(); }
+  static std::string Stored() { return sb::Prefs::GetString("vibration_state"); }
+};
+
+TEST_F(Vibration, FirstStartStoresTrueAndAToggleStoresFalse) {
+  EXPECT_FALSE(sb::Prefs::HasKey("vibration_state"));
+  EXPECT_TRUE(VibrationController::IsEnabled());
+  EXPECT_EQ(Stored(), "True");
+  VibrationController::Toggle();
+  EXPECT_EQ(Stored(), "False");
+  EXPECT_FALSE(VibrationController::IsEnabled());
+  VibrationController::Toggle();
+  EXPECT_EQ(Stored(), "True");
+}
+
+TEST_F(Vibration, StoredTextIsReadWithoutRegardToCaseOrBlanks) {
+  struct Case {
+    const char* stored;
+    bool enabled;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"False", false, "False"},  {"  false ", false, "  false "}, {"TRUE", true, "TRUE"},
+      {"maybe", true, "True"},  // not a boolean: back to the default, stored properly
+  };
+  for (const Case& c : cases) {
+    sb::Prefs::SetString("vibration_state", c.stored);
+    EXPECT_EQ(VibrationController::IsEnabled(), c.enabled) << c.stored;
+    EXPECT_EQ(Stored(), c.after) << c.stored;
+  }
+}
+
+TEST_F(Vibration, PulsesFollowTheSwitchInMemoryWithoutReloading) {
+  VibrationController::PlayDamagedVibration();  // nothing loaded yet: off
+  EXPECT_EQ(sb::Haptics::TotalCount(), 0);
+
+  ASSERT_TRUE(VibrationController::IsEnabled());
+  VibrationController::PlayDamagedVibration();
+  VibrationController::PlayDiedVibration();
+  EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::LightImpact), 1);
+  EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::MediumImpact), 1);
+
+  sb::Prefs::SetString("vibration_state", "False");  // not read by the pulses
+  VibrationController::PlayDamagedVibration();
+  EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::LightImpact), 2);
+
+  VibrationController::Toggle();  // reloads "False", flips to on
+  EXPECT_EQ(Stored(), "True");
+  VibrationController::Toggle();
+  VibrationController::PlayDamagedVibration();
+  EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::LightImpact), 2);
+}
+
+}  // namespace
