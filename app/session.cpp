@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <memory>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/bot.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/services/data_folder.h"
@@ -37,7 +40,9 @@ int RunHeadless(sb::World& world, const Options& opt, int level) {
   uint64_t frames = 0;
   game::RunStatus status;
   double seconds = 0;
+  std::unique_ptr<Bot> bot = opt.bot ? std::make_unique<Bot>() : nullptr;
   while (seconds < limit) {
+    if (bot) bot->Drive(world);
     world.Step(kFrameStep);
     ++frames;
     seconds += kFrameStep;
@@ -84,7 +89,9 @@ int RunSession(const Options& opt) {
     sb::WindowOptions w;
     w.screenshotPath = opt.screenshot;
     w.screenshotFrames = opt.frames;
-    return sb::RunWindowed(world, w);
+    Bot bot;
+    if (!opt.bot) return sb::RunWindowed(world, w);
+    return sb::RunWindowed(world, w, [&] { bot.Drive(world); });
   }
 #endif
   if (!opt.screenshot.empty()) {

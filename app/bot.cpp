@@ -1,0 +1,146 @@
+#include "app/bot.h"
+
+#include <limits>
+
+#include "engine/ui/screen.h"
+#include "game/combat/damage_reciever.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/flow/references_holder.h"
+#include "game/world/elevator.h"
+#include "game/world/finish_platform.h"
+#include "game/world/platform.h"
+#include "game/player/player_controller.h"
+
+namespace app {
+
+namespace {
+
+// Within this distance of an enemy the hero stands and lets the ability work.
+constexpr float kEngageDistance = 7.0f;
+// Close enough to a spot to stop walking.
+constexpr float kArrivedDistance = 0.5f;
+// Drag length for a full-speed walk, pixels.
+constexpr float kDragPixels = 120.0f;
+// The finish is walked to once it is this near (the last ride ends beside it).
+constexpr float kFinishReach = 12.0f;
+
+float FlatDistance(sb::Vec3 a, sb::Vec3 b) { return glm::length(sb::Vec2(a.x - b.x, a.z - b.z)); }
+
+bool Standing(const game::EnemyController* e) {
+  if (!e || !e->GetGameObject().ActiveInHierarchy()) return false;
+  const game::DamageReciever* d = e->DamageReciever();
+  return d && d->Health() > 0;
+}
+
+}  // namespace
+
+void Bot::Stand(sb::Input& input) {
+  if (_held) input.InjectPointerUp();
+  _held = false;
+}
+
+void Bot::WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to) {
+  sb::Vec2 d(to.x - from.x, to.z - from.z);
+  float len = glm::length(d);
+  if (len < kArrivedDistance) {
+    Stand(input);
+    return;
+  }
+  // The stick maps screen right to world +x and screen up to world +z.
+  // Slow down near the spot so the hero does not overshoot it.
+  float speed = std::min(1.0f, len / 2.0f + 0.35f);
+  sb::Vec2 target = _anchor + d / len * kDragPixels * speed;
+  if (!_held) {
+    input.InjectPointerDown(_anchor);
+    _held = true;
+  }
+  input.InjectPointerMove(target);
+}
+
+void Bot::Drive(sb::World& world) {
+  sb::Input& input = world.GetInput();
+  ++_frame;
+  _anchor = sb::Vec2(sb::Screen::Width() * 0.5f, sb::Screen::Height() * 0.27f);
+  if (!_touched) {
+    // The first touch starts the run; give the level a few frames to settle.
+    if (_frame == 5) {
+      input.InjectPointerDown(_anchor);
+      _held = true;
+    }
+    if (_frame == 8) {
+      Stand(input);
+      _touched = true;
+    }
+    return;
+  }
+  game::ReferencesHolder* refs = game::ReferencesHolder::Instance();
+  game::PlayerController* hero = refs ? refs->Player() : nullptr;
+  if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) {
+    Stand(input);
+    return;
+  }
+  const sb::Vec3 me = hero->GetTransform().Position();
+
+  // A moving elevator carries the hero: nothing to do until it stops.
+  auto* elevator = world.ActiveScene().FindObjectOfType<game::Elevator>();
+  if (elevator) {
+    sb::Vec3 p = elevator->GetTransform().Position();
+    bool moving = glm::length(p - _lastElevatorPosition) > 1e-3f;
+    _lastElevatorPosition = p;
+    if (moving) {
+      Stand(input);
+      return;
+    }
+  }
+
+  // The platform the hero is on, or nearest to.
+  game::Platform* here = nullptr;
+  float best = std::numeric_limits<float>::max();
+  bool allCleared = true;
+  for (const auto& p : refs->Platforms()) {
+    if (!p) continue;
+    bool cleared = true;
+    for (const auto& e : p->EnemyControllers())
+      if (Standing(e.Get())) cleared = false;
+    if (!cleared) allCleared = false;
+    float d = FlatDistance(me, p->GetTransform().Position());
+    if (d < best) best = d, here = p.Get();
+  }
+
+  if (here) {
+    const game::EnemyController* target = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    bool anyAwake = false;
+    for (const auto& e : here->EnemyControllers()) {
+      if (!Standing(e.Get())) continue;
+      if (e->HasTarget()) anyAwake = true;
+      float d = FlatDistance(me, e->GetTransform().Position());
+      if (d < nearest) nearest = d, target = e.Get();
+    }
+    if (target) {
+      // Sleeping enemies wake when the hero steps onto their platform.
+      if (!anyAwake) {
+        WalkToward(input, me, here->GetTransform().Position());
+      } else if (nearest > kEngageDistance) {
+        WalkToward(input, me, target->GetTransform().Position());
+      } else {
+        Stand(input);
+      }
+      return;
+    }
+  }
+
+  game::FinishPlatform* finish = refs->FinishPlatform();
+  if (allCleared && finish && FlatDistance(me, finish->GetTransform().Position()) < kFinishReach) {
+    WalkToward(input, me, finish->GetTransform().Position());
+    return;
+  }
+  if (elevator) {
+    // Board and wait for the ride.
+    WalkToward(input, me, elevator->GetTransform().Position());
+    return;
+  }
+  Stand(input);
+}
+
+}  // namespace app
