@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The executable's command line: help, bad flags, the content check and a
+# headless run of the sample scene that prints one JSON summary line.
+set -euo pipefail
+exe="$1"
+root="$2"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$exe" --help | grep -q -- "--max-seconds" || fail "--help does not list the flags"
+
+for bad in "--bogus" "--level" "--level x" "--seed -1" "--max-seconds 0" "--frames 10"; do
+  set +e
+  # shellcheck disable=SC2086
+  msg="$("$exe" $bad 2>&1 >/dev/null)"
+  rc=$?
+  set -e
+  [[ $rc -eq 2 ]] || fail "'$bad' exited $rc, expected 2"
+  [[ -n "$msg" ]] || fail "'$bad' printed no message"
+done
+
+"$exe" --check-content >/dev/null || fail "--check-content reported a problem"
+
+index=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['scenes'].index('scenes/sample.json'))" \
+  "$root/content/build.json")
+line="$("$exe" --headless --level "$index" --max-seconds 2 --data-dir "$data" --seed 7)"
+python3 - "$line" "$index" <<'PY'
+import json, sys
+s = json.loads(sys.argv[1])
+assert list(s) == ["level", "ability", "result", "seconds", "kills", "money", "frames"], list(s)
+assert s["level"] == int(sys.argv[2]), s
+assert s["frames"] == 120, s
+assert s["result"] == "timeout", s
+PY
+[[ -f "$data/prefs.db" ]] || fail "no prefs.db in --data-dir"
+echo "cli ok"
