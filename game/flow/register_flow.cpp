@@ -13,7 +13,7 @@ void RegisterFlowTypes(sb::TypeRegistry& registry) {
   if (registry.Find<GameEventsHolder>()) return;
   registry.Add<GameEventsHolder>("GameEventsHolder");
   registry.Add<ReferencesHolder>("ReferencesHolder");
-  registry.Add<GameEvent>("GameEvent");
+  registry.Add<GameEvent, sb::Asset>("GameEvent");
   registry.Add<GameEventListener>("GameEventListener");
   registry.Add<GameEventRaiser>("GameEventRaiser");
   registry.Add<TimeScaler>("TimeScaler");
