@@ -13,6 +13,11 @@
 
 namespace game {
 
+void AbbilitiesSwitcher::Set(AbbilitiesCollectionSO* collection, PlayerController* player) {
+  _abbilitiesCollection.Reset(collection);
+  _player.Reset(player);
+}
+
 void AbbilitiesSwitcher::OnFirstFrame() { LoadPickedAbbility(); }
 
 void AbbilitiesSwitcher::OnUpdate() {

@@ -30,6 +30,9 @@ class AbbilitiesSwitcher : public sb::Component {
   // ability on the hero stays as it is.
   void SwitchAbbility(AbbilityInfo* newAbbility);
 
+  // Wiring made in code (tools, tests) instead of scene data.
+  void Set(AbbilitiesCollectionSO* collection, PlayerController* player);
+
   void OnFirstFrame() override;
   void OnUpdate() override;
 

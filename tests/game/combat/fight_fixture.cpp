@@ -75,6 +75,19 @@ void FightLevel::Build(const std::string& objects) {
   hero_test::BuildScene(world, level);
 }
 
+void Pinned::Move(sb::Vec3 p) {
+  pin = p;
+  GetTransform().SetPosition(p);
+}
+
+void Pinned::OnUpdate() { GetTransform().SetPosition(pin); }
+
+Pinned& FightLevel::Pin(const std::string& path) {
+  auto* pinned = Object(path).AddComponent<Pinned>();
+  pinned->pin = Object(path).GetTransform().Position();
+  return *pinned;
+}
+
 sb::GameObject& FightLevel::Object(const std::string& path) {
   sb::GameObject* go = world.ActiveScene().Find(path);
   EXPECT_TRUE(go) << path;

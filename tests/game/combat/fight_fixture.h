@@ -54,6 +54,15 @@ class KindAbbility : public game::Abbility {
   game::AbbilityKind Kind() const override { return kind; }
 };
 
+// Holds its object in place at the start of every frame (against the
+// beam's shove), until moved with Move.
+class Pinned : public sb::Component {
+ public:
+  void Move(sb::Vec3 p);
+  void OnUpdate() override;
+  sb::Vec3 pin{0};
+};
+
 // JSON of a probe target: a box of `size` on `layer` at `position`.
 std::string Probe(const std::string& name, sb::Vec3 position, int health = 100, const std::string& layer = "Enemy",
                   float size = 1);
@@ -81,6 +90,8 @@ struct FightLevel : ::testing::Test {
     return *go->GetComponent<T>();
   }
   sb::GameObject& Object(const std::string& path);
+  // Pins the object where it stands; returns the pin to move it by.
+  Pinned& Pin(const std::string& path);
 
   sb::World world;
 };
