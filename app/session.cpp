@@ -11,11 +11,13 @@
 
 #include "app/bot.h"
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
 #include "engine/data/loader.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "engine/time/time.h"
+#include "game/combat/abbilities_collection_so.h"
 #include "game/game.h"
 
 #ifdef SKYBRAWL_HAS_RENDER
@@ -35,6 +37,35 @@ bool HasDisplay() {
   return (d && *d) || (w && *w);
 }
 
+// The catalogue every scene shares; its entries' names are what --ability takes.
+constexpr const char* kCataloguePath = "data/abbilities.json";
+
+// Stores the named ability as the pick; false with a message when the name is not in the catalogue.
+bool PickAbility(const std::string& name, std::string& error) {
+  std::string loadError;
+  auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath, &loadError);
+  if (!catalogue) {
+    error = "--ability: the ability catalogue cannot be read: " + loadError;
+    return false;
+  }
+  std::string names;
+  for (game::AbbilityInfo& info : catalogue->Abbilities()) {
+    if (info.Name() == name) {
+      catalogue->SetPickedAbbility(&info);
+      return true;
+    }
+    names += (names.empty() ? "" : ", ") + info.Name();
+  }
+  error = "--ability: no ability named '" + name + "' (there are " + names + ")";
+  return false;
+}
+
+std::string PickedAbilityName() {
+  auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath);
+  game::AbbilityInfo* picked = catalogue ? catalogue->PickedAbbility() : nullptr;
+  return picked ? picked->Name() : std::string();
+}
+
 int RunHeadless(sb::World& world, const Options& opt, int level) {
   const double limit = opt.maxSeconds > 0 ? opt.maxSeconds : kDefaultHeadlessSeconds;
   uint64_t frames = 0;
@@ -50,7 +81,7 @@ int RunHeadless(sb::World& world, const Options& opt, int level) {
     if (status.result != "none") break;
   }
   nlohmann::ordered_json summary = {{"level", level},
-                            {"ability", opt.ability},
+                            {"ability", PickedAbilityName()},
                             {"result", status.result == "none" ? "timeout" : status.result},
                             {"seconds", std::round(seconds * 100.0) / 100.0},
                             {"kills", status.kills},
@@ -74,11 +105,15 @@ int RunSession(const Options& opt) {
     sb::Prefs::Open(dataDir);
   }
   if (opt.resetProgress) sb::Prefs::DeleteAll();
+  std::string error;
+  if (!opt.ability.empty() && !PickAbility(opt.ability, error)) {
+    std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
+    return 2;
+  }
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
   sb::World world;
   sb::InstallSceneBuilder(world);
   int level = opt.level >= 0 ? opt.level : 0;
-  std::string error;
   if (!world.LoadSceneNow(level, &error)) {
     std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
     return 1;
