@@ -11,6 +11,8 @@
 #include "game/combat/register_targeting.h"
 #include "game/enemies/register_enemy_deaths.h"
 #include "game/abilities/lasers/register_lasers.h"
+#include "game/ui/register_screens.h"
+#include "game/economy/register_result_presenters.h"
 
 namespace game {
 
@@ -27,6 +29,8 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterTargetingTypes(registry);
   RegisterEnemyDeathTypes(registry);
   RegisterLasersTypes(registry);
+  RegisterScreenTypes(registry);
+  RegisterResultPresenterTypes(registry);
 }
 
 }  // namespace game

@@ -1,0 +1,77 @@
+#include "game/ui/canvases_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/services/log.h"
+#include "game/flow/game_events_holder.h"
+#include "game/ui/finish_canvas.h"
+
+namespace game {
+
+void CanvasesManager::SetCanvases(UIElement* gameplay, FinishCanvas* gameOver, UIElement* pause, sb::Canvas* tutorial) {
+  _gameplayCanvas.Reset(gameplay);
+  _gameOverCanvas.Reset(gameOver);
+  _pauseCanvas.Reset(pause);
+  _tutorialCanvas.Reset(tutorial);
+}
+
+void CanvasesManager::OnFirstFrame() {
+  GameEventsHolder* hub = GameEventsHolder::Instance();
+  if (!hub) {
+    sb::Log::Error("CanvasesManager on '" + GetGameObject().Name() + "': the scene has no GameEventsHolder");
+    return;
+  }
+  hub->PlayerDied.Add(this, &CanvasesManager::OnPlayerDied);
+  hub->PlayerFinished.Add(this, &CanvasesManager::OnPlayerFinished);
+  hub->GameplayStarted.Add(this, &CanvasesManager::OnGameplayStarted);
+}
+
+void CanvasesManager::ShowPauseCanvas() {
+  if (!_gameplayCanvas || !_pauseCanvas) return;  // scene error
+  _gameplayCanvas->Hide(UIElement::Action());
+  _pauseCanvas->Show(UIElement::Action());
+}
+
+void CanvasesManager::HidePauseCanvas() {
+  if (!_gameplayCanvas || !_pauseCanvas) return;  // scene error
+  _pauseCanvas->Hide(UIElement::Action());
+  _gameplayCanvas->Show(UIElement::Action());
+}
+
+void CanvasesManager::ShowFinishCanvas() {
+  if (_gameOverCanvas) _gameOverCanvas->Show(UIElement::Action());
+}
+
+void CanvasesManager::OnGameplayStarted() {
+  if (!_tutorialCanvas) return;  // scene error
+  _tutorialCanvas->GetGameObject().SetActive(false);
+  if (_gameplayCanvas) _gameplayCanvas->Show(UIElement::Action());
+}
+
+void CanvasesManager::OnPlayerFinished() {
+  if (!_gameOverCanvas) return;  // scene error
+  _gameOverCanvas->OnPlayerWin();
+  _gameOverCanvas->Show(UIElement::Action());
+  if (_gameplayCanvas) _gameplayCanvas->Hide(UIElement::Action());
+}
+
+void CanvasesManager::OnPlayerDied() {
+  if (!_gameOverCanvas || !_gameplayCanvas) return;  // scene error
+  _gameOverCanvas->OnPlayerLose();
+  _gameplayCanvas->Hide(UIElement::Action());
+  // A delayed call on this component: scaled time, so a pause holds it, and
+  // it is dropped with the component.
+  Invoke(_finishCanvasShowDelayOnLose, [this] { ShowFinishCanvas(); });
+}
+
+void CanvasesManager::Reflect(sb::TypeBuilder<CanvasesManager>& t) {
+  t.Field("_gameplayCanvas", &CanvasesManager::_gameplayCanvas)
+      .Field("_gameOverCanvas", &CanvasesManager::_gameOverCanvas)
+      .Field("_pauseCanvas", &CanvasesManager::_pauseCanvas)
+      .Field("_tutorialCanvas", &CanvasesManager::_tutorialCanvas)
+      .Field("_finishCanvasShowDelayOnLose", &CanvasesManager::_finishCanvasShowDelayOnLose)
+      .Method("ShowPauseCanvas", &CanvasesManager::ShowPauseCanvas)
+      .Method("HidePauseCanvas", &CanvasesManager::HidePauseCanvas)
+      .Method("ShowFinishCanvas", &CanvasesManager::ShowFinishCanvas);
+}
+
+}  // namespace game
