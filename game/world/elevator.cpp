@@ -66,7 +66,7 @@ bool Elevator::CurrentCompleted() const {
 }
 
 void Elevator::SwitchWalkableArea(sb::NavSurface* off, sb::NavSurface* on) {
-  sb::NavAgent* agent = _player ? _player->GetComponent<sb::NavAgent>() : nullptr;
+  sb::NavAgent* agent = _player ? _player->PathAgent() : nullptr;
   if (agent) agent->SetEnabled(false);
   if (off) off->SetEnabled(false);
   if (on) on->SetEnabled(true);

@@ -97,7 +97,7 @@ std::string LevelJson(const LevelSpec& spec) {
         {"type": "NavAgent", "fields": {"_radius": 0.4}},
         {"type": "DamageReciever", "fields": {"health": )"
     << spec.heroHealth << R"(}},
-        {"type": "PlayerController"}]},
+        {"type": "PlayerController", "fields": {"_pathAgent": {"ref": "Hero"}}}]},
     {"name": "Elevator", "layer": "Elevator", "transform": {"position": )" << Vec(DockOf(0)) << R"(},
      "components": [
         {"type": "Rigidbody", "fields": {"_isKinematic": true, "_useGravity": false}},
