@@ -136,8 +136,10 @@ sb::Routine LasersAbbility::SingleShot() {
         sb::Tweens::LookAt(hero, _targetPosition, kTurnDuration);
       }
       _focused = target;
-      _followCoroutine = StartRoutine(Follow(target));
-      co_await sb::Wait::Until([this, target] { return !IsActual(target); });
+      // The wait and the follow read the focus from the member: a routine's
+      // predicate may outlive the scene's objects, so it holds no Ref itself.
+      _followCoroutine = StartRoutine(Follow());
+      co_await sb::Wait::Until([this] { return !IsActual(_focused); });
     }
     _focused.Reset();
     if (!filtered) {
@@ -150,10 +152,10 @@ sb::Routine LasersAbbility::SingleShot() {
   }
 }
 
-sb::Routine LasersAbbility::Follow(sb::Ref<AbbilityTarget> target) {
-  while (IsActual(target)) {
+sb::Routine LasersAbbility::Follow() {
+  while (IsActual(_focused)) {
     if (_player && _rigTarget) {
-      sb::Vec3 d = target->GetTransform().Position() - _player->GetTransform().Position();
+      sb::Vec3 d = _focused->GetTransform().Position() - _player->GetTransform().Position();
       d.y = 0;
       if (glm::length(d) > 0) {
         const sb::Quat look = sb::LookRotation(glm::normalize(d), sb::Vec3(0, 1, 0));

@@ -68,7 +68,8 @@ class LasersAbbility : public Abbility {
 
  private:
   sb::Routine SingleShot();
-  sb::Routine Follow(sb::Ref<AbbilityTarget> target);
+  // Turns the rig's root target after the focus while it stays actual.
+  sb::Routine Follow();
   sb::Routine FadeRig(float to);
   bool IsActual(const sb::Ref<AbbilityTarget>& target) const { return target && IsTargetActual(target.Get()); }
   void SetRigWeight(float weight);
