@@ -16,7 +16,7 @@ std::vector<sb::Ref<PlatformPassView>> MakePlatformPassViews(sb::Scene& scene, c
   views.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     sb::GameObject* marker = scene.Instantiate(prefab, &container, true);
-    views.emplace_back(marker ? marker->GetComponent<PlatformPassView>() : nullptr);
+    views.emplace_back(marker ? marker->GetComponentInChildren<PlatformPassView>(true) : nullptr);
   }
   return views;
 }

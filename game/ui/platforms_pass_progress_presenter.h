@@ -40,8 +40,10 @@ class PlatformsPassProgressPresenter : public sb::Component {
 };
 
 // One marker per platform from prefab under container, in platform order
-// (shared by the strip and the result screen). A template whose root has
-// no PlatformPassView leaves an empty entry.
+// (shared by the strip and the result screen). The PlatformPassView may sit
+// below the template's root: a layout group places the root every frame,
+// which would swallow the marker's punch. A template without one leaves an
+// empty entry.
 std::vector<sb::Ref<PlatformPassView>> MakePlatformPassViews(sb::Scene& scene, const sb::Prefab& prefab,
                                                             sb::Transform& container, size_t count);
 
