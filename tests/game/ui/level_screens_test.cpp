@@ -62,6 +62,7 @@ class LevelScreens : public ::testing::Test {
     sb::Prefs::OpenInMemory();
     sb::Screen::Reset();
     sb::Time::SetTimeScale(1);
+    sb::SpriteAtlas::Install();  // the screens and the catalogue name its pictures
     sb::Scene& scene = world.NewScene("screens test");
     std::string error;
     ASSERT_TRUE(sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(LevelJson()), "scenes/screens_test.json",
