@@ -3,7 +3,8 @@
 // its first arena, chasing a hero who walks a circle through them so they
 // keep re-planning, and punching him when they catch up. The hero has health
 // to spare, so the chase never ends. Reports simulation time per frame and
-// heap allocations per frame in steady state.
+// heap allocations per frame in steady state. The second run switches the
+// joystick canvas off, to tell the game's own share from the UI's.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,8 @@ void BM_FortyPunchersChasing(benchmark::State& state) {
   }
   world.StepFrames(1, kFrame);
   sb::Scene& scene = world.ActiveScene();
+  if (state.range(0) == 0)
+    if (sb::GameObject* joystick = scene.Find("Joystick Canvas")) joystick->SetActive(false);
   game::ReferencesHolder& refs = *game::ReferencesHolder::Instance();
   game::PlayerController& hero = *refs.Player();
   hero.DamageReciever()->SetHealth(1 << 30);
@@ -102,7 +105,7 @@ void BM_FortyPunchersChasing(benchmark::State& state) {
   state.counters["running"] = static_cast<double>(running) / static_cast<double>(frames);
   sb::Prefs::Close();
 }
-BENCHMARK(BM_FortyPunchersChasing)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_FortyPunchersChasing)->ArgName("withUi")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace
 

@@ -45,6 +45,9 @@ struct Enemies : WorldLevel {
     sb::Animator* a = e.AnimationsController()->GetAnimator();
     return a->GetBool(a->GetParameter(0).nameHash);
   }
+  // Listeners that may still run while the level is torn down count into
+  // the fixture, not into the test body's locals.
+  int stops = 0;
   float DistanceToHero(game::EnemyController& e) {
     return glm::length(e.GetTransform().Position() - Hero().GetTransform().Position());
   }
@@ -169,8 +172,7 @@ TEST_F(Enemies, AHeroStandingStillWithinTheThresholdNeverCausesARePlan) {
 TEST_F(Enemies, DisablingTheMoverAlwaysRaisesMoveStoppedAndReEnablingNextToTheHeroAttacksAtOnce) {
   Build(OneEnemyFarAway());
   game::EnemyController& enemy = Enemy(0, 0);
-  int stops = 0;
-  enemy.EnemyMover()->MoveStopped.Add(nullptr, [&] { ++stops; });
+  enemy.EnemyMover()->MoveStopped.Add(nullptr, [this] { ++stops; });
   enemy.EnemyMover()->SetEnabled(false);  // it stood asleep
   EXPECT_EQ(stops, 1);
   enemy.EnemyMover()->SetEnabled(true);
