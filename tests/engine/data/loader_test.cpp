@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
+#include "engine/ui/sprite.h"
 #include "support/recorder.h"
 
 using testing_support::Recorder;
@@ -12,10 +13,19 @@ namespace {
 struct Loader : ::testing::Test {
   void SetUp() override {
     testing_support::RegisterTestTypes();
+    _previousRoot = sb::Assets::ContentRoot();
     sb::Assets::Clear();
     sb::Assets::SetContentRoot(std::string(SKYBRAWL_TEST_FIXTURES) + "/content");
   }
-  void TearDown() override { sb::Assets::Clear(); }
+  void TearDown() override {
+    // Back to the game's own content for whatever runs next in this process.
+    sb::Assets::Clear();
+    sb::Assets::SetContentRoot(_previousRoot);
+    std::string error;
+    sb::InitContent(error);
+    sb::SpriteAtlas::Install();
+  }
+  std::string _previousRoot;
 
   // Builds a scene from text; returns the error ("" on success).
   std::string Build(const std::string& text) {
