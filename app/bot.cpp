@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "game/flow/game_events_holder.h"
+#include "game/ui/custom_button.h"
 #include "game/combat/damage_reciever.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/references_holder.h"
@@ -59,7 +64,57 @@ void Bot::WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to) {
   input.InjectPointerMove(target);
 }
 
+void Bot::ResetForScene() {
+  _frame = 0;
+  _touched = false;
+  _held = false;
+  _buttonShownFrames = 0;
+  _tapping = false;
+}
+
+bool Bot::TapButtonLabelled(sb::World& world, const char* text) {
+  sb::Input& input = world.GetInput();
+  if (_tapping) {
+    input.InjectPointerUp();
+    _tapping = false;
+    _held = false;
+    return true;
+  }
+  for (sb::Label* label : world.ActiveScene().FindObjectsOfType<sb::Label>()) {
+    if (label->Text() != text || !label->IsActiveAndEnabled()) continue;
+    auto* button = label->GetComponentInParent<game::CustomButton>();
+    auto* canvas = label->GetComponentInParent<sb::Canvas>();
+    if (!button || !canvas || !button->IsActiveAndEnabled()) continue;
+    auto* rect = dynamic_cast<sb::RectTransform*>(&button->GetTransform());
+    if (!rect) continue;
+    // Give the screen time to finish appearing and counting, as a person would.
+    if (++_buttonShownFrames < 150) return false;
+    sb::Vec2 at = canvas->CanvasToScreen(rect->CanvasRect().Center());
+    if (_held) input.InjectPointerUp();
+    input.InjectPointerDown(at);
+    _tapping = true;
+    _held = true;
+    _buttonShownFrames = 0;
+    return true;
+  }
+  return false;
+}
+
 void Bot::Drive(sb::World& world) {
+  game::GameEventsHolder* hub = game::GameEventsHolder::Instance();
+  if (hub != _scene) {
+    _scene = hub;
+    ResetForScene();
+  }
+  if (!hub) {
+    // The main menu: start the next mission.
+    TapButtonLabelled(world, "PLAY");
+    return;
+  }
+  DriveLevel(world);
+}
+
+void Bot::DriveLevel(sb::World& world) {
   sb::Input& input = world.GetInput();
   ++_frame;
   _anchor = sb::Vec2(sb::Screen::Width() * 0.5f, sb::Screen::Height() * 0.27f);
@@ -75,6 +130,7 @@ void Bot::Drive(sb::World& world) {
     }
     return;
   }
+  if (_continueAfterResult && TapButtonLabelled(world, "CONTINUE")) return;
   game::ReferencesHolder* refs = game::ReferencesHolder::Instance();
   game::PlayerController* hero = refs ? refs->Player() : nullptr;
   if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) {

@@ -13,8 +13,15 @@ class Bot {
  public:
   // Decides this frame's input; call once per frame before World::Step.
   void Drive(sb::World& world);
+  // After a run, press the result screen's continue button (several runs in a row).
+  void SetContinueAfterResult(bool value) { _continueAfterResult = value; }
 
  private:
+  void DriveLevel(sb::World& world);
+  // Taps the button whose label reads text, if one is on screen; true if it did.
+  bool TapButtonLabelled(sb::World& world, const char* text);
+  void ResetForScene();
+
   void WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to);
   void Stand(sb::Input& input);
 
@@ -23,6 +30,11 @@ class Bot {
   bool _held = false;
   sb::Vec2 _anchor{270, 260};
   sb::Vec3 _lastElevatorPosition{0};
+  bool _continueAfterResult = false;
+  const void* _scene = nullptr;     // the hub of the level being played
+  int _sceneFrames = 0;             // frames since this scene started
+  int _buttonShownFrames = 0;       // frames a button to tap has been on screen
+  bool _tapping = false;
 };
 
 }  // namespace app

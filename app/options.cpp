@@ -17,7 +17,8 @@ Plays Skybrawl in a window, or without one with --headless.
   --data-dir DIR       keep saved data in DIR instead of $XDG_DATA_HOME/skybrawl
   --reset-progress     forget all saved data before starting
   --bot                let the autopilot play through the same input as a person
-  --max-seconds T      stop after T seconds of game time (headless default: 120)
+  --max-seconds T      stop a run after T seconds of game time (headless default: 120)
+  --runs N             with --bot: play N runs in a row, continuing from each result screen
   --screenshot FILE    write a PNG of the window after --frames N frames, then exit
   --frames N           frames to run before the screenshot
   --content-dir DIR    read content files from DIR
@@ -90,6 +91,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--max-seconds expects a positive number of seconds, got '" + v + "'";
         return false;
       }
+    } else if (a == "--runs") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 1000, n)) {
+        error = "--runs expects a whole number from 1 to 1000, got '" + v + "'";
+        return false;
+      }
+      o.runs = static_cast<int>(n);
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
     } else if (a == "--frames") {
@@ -105,6 +113,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
   }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+  if (o.runs > 1 && !o.bot) {
+    error = "--runs goes with --bot";
+    return false;
+  }
   if (o.frames > 0 && o.screenshot.empty()) {
     error = "--frames goes with --screenshot FILE";
     return false;

@@ -21,6 +21,7 @@ struct Options {
   double maxSeconds = 0;       // 0: no limit (headless defaults to 120)
   std::string screenshot;
   int frames = 0;
+  int runs = 1;                // runs in a row; the bot continues through the result screen
 };
 
 // Parses argv; on a bad flag returns false and sets error to a message for the user.

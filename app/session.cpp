@@ -18,6 +18,7 @@
 #include "engine/services/prefs.h"
 #include "engine/time/time.h"
 #include "game/combat/abbilities_collection_so.h"
+#include "game/flow/game_events_holder.h"
 #include "game/game.h"
 
 #ifdef SKYBRAWL_HAS_RENDER
@@ -66,31 +67,90 @@ std::string PickedAbilityName() {
   return picked ? picked->Name() : std::string();
 }
 
-int RunHeadless(sb::World& world, const Options& opt, int level) {
-  const double limit = opt.maxSeconds > 0 ? opt.maxSeconds : kDefaultHeadlessSeconds;
-  uint64_t frames = 0;
-  game::RunStatus status;
-  double seconds = 0;
-  std::unique_ptr<Bot> bot = opt.bot ? std::make_unique<Bot>() : nullptr;
-  while (seconds < limit) {
-    if (bot) bot->Drive(world);
-    world.Step(kFrameStep);
-    ++frames;
-    seconds += kFrameStep;
-    status = game::GetRunStatus(world);
-    if (status.result != "none") break;
-  }
+// After the result, the result screen opens (at once on a win, after a short
+// delay on a loss) and books the rewards; the summary waits for that.
+constexpr double kResultScreenSeconds = 2.5;
+
+void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status) {
   nlohmann::ordered_json summary = {{"level", level},
-                            {"ability", PickedAbilityName()},
-                            {"result", status.result == "none" ? "timeout" : status.result},
-                            {"seconds", std::round(seconds * 100.0) / 100.0},
-                            {"kills", status.kills},
-                            {"money", status.money},
-                            {"frames", frames}};
+                                    {"ability", PickedAbilityName()},
+                                    {"result", status.result == "none" ? "timeout" : status.result},
+                                    {"seconds", std::round(seconds * 100.0) / 100.0},
+                                    {"kills", status.kills},
+                                    {"money", status.money},
+                                    {"frames", frames}};
   std::printf("%s\n", summary.dump().c_str());
   std::fflush(stdout);
-  bool ended = status.result == "win" || status.result == "lose";
-  if (ended || !opt.bot) return 0;
+}
+
+// Plays until each run ends (a win, a loss or the time limit) and prints one
+// summary line per run. A run is one level scene; with --runs the bot goes on
+// from the result screen into the next one.
+int RunHeadless(sb::World& world, const Options& opt) {
+  const double limit = opt.maxSeconds > 0 ? opt.maxSeconds : kDefaultHeadlessSeconds;
+  std::unique_ptr<Bot> bot = opt.bot ? std::make_unique<Bot>() : nullptr;
+  if (bot) bot->SetContinueAfterResult(opt.runs > 1);
+  int runsLeft = opt.runs;
+  bool allEnded = true;
+  // Frames outside any run (the menu, scene changes) are bounded too.
+  double idleSeconds = 0;
+  while (runsLeft > 0) {
+    const void* scene = game::GameEventsHolder::Instance();
+    const int level = world.ActiveScene().BuildIndex();
+    double seconds = 0, resultAt = -1;
+    uint64_t frames = 0;
+    game::RunStatus status;
+    bool inLevel = scene != nullptr || opt.bot == false;
+    while (true) {
+      if (bot) bot->Drive(world);
+      world.Step(kFrameStep);
+      if (game::GameEventsHolder::Instance() != scene) break;  // another scene took over
+      if (!inLevel) {
+        idleSeconds += kFrameStep;
+        if (idleSeconds > limit) break;
+        continue;
+      }
+      status = game::GetRunStatus(world);
+      if (resultAt < 0) {
+        ++frames;
+        seconds += kFrameStep;
+        if (status.result != "none") resultAt = seconds;
+        if (seconds >= limit) break;
+      } else if ((idleSeconds += kFrameStep) >= kResultScreenSeconds) {
+        break;
+      }
+    }
+    if (!inLevel) {
+      if (game::GameEventsHolder::Instance() == nullptr) {
+        std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", limit);
+        return opt.bot ? 3 : 0;
+      }
+      idleSeconds = 0;
+      continue;
+    }
+    idleSeconds = 0;
+    status = game::GetRunStatus(world);
+    PrintSummary(level, seconds, frames, status);
+    bool ended = status.result == "win" || status.result == "lose";
+    allEnded = allEnded && ended;
+    --runsLeft;
+    if (!ended) break;
+    if (runsLeft > 0) {
+      // Wait for the bot to continue into the next scene.
+      const void* old = game::GameEventsHolder::Instance();
+      double waited = 0;
+      while (game::GameEventsHolder::Instance() == old && waited < 30.0) {
+        if (bot) bot->Drive(world);
+        world.Step(kFrameStep);
+        waited += kFrameStep;
+      }
+      if (game::GameEventsHolder::Instance() == old) {
+        std::fprintf(stderr, "skybrawl: the next run did not start from the result screen\n");
+        return 3;
+      }
+    }
+  }
+  if (allEnded || !opt.bot) return 0;
   return 3;
 }
 
@@ -133,7 +193,7 @@ int RunSession(const Options& opt) {
     std::fprintf(stderr, "skybrawl: --screenshot needs a display (try xvfb-run)\n");
     return 2;
   }
-  return RunHeadless(world, opt, level);
+  return RunHeadless(world, opt);
 }
 
 }  // namespace app
