@@ -431,47 +431,44 @@ GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Trans
   return root;
 }
 
-GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent, bool keepLocalPose) {
+namespace {
+
+// A copy of the template below parent with no step run yet; null (with a log
+// line and nothing left behind) if the template is bad.
+GameObject* BuildUnbornCopy(Scene& scene, const Prefab& prefab, Transform* parent) {
   std::string error;
-  size_t before = _roots.size();
-  size_t childBefore = parent ? parent->ChildCount() : 0;
-  GameObject* root = ContentLoader::BuildPrefab(prefab, *this, parent, error);
-  if (!root) {
-    Log::Error("instantiate " + prefab.Path() + ": " + error);
-    // Remove the partial copy (unborn, so no step runs).
-    if (parent) {
-      while (parent->ChildCount() > childBefore) DestroyImmediate(&parent->GetChild(parent->ChildCount() - 1)->GetGameObject());
-    } else {
-      while (_roots.size() > before) DestroyImmediate(_roots.back());
-    }
-    return nullptr;
+  const size_t rootsBefore = scene.Roots().size();
+  const size_t childrenBefore = parent ? parent->ChildCount() : 0;
+  GameObject* root = ContentLoader::BuildPrefab(prefab, scene, parent, error);
+  if (root) return root;
+  Log::Error("instantiate " + prefab.Path() + ": " + error);
+  // Take back the partial copy; nothing of it was born, so no step runs.
+  if (parent) {
+    while (parent->ChildCount() > childrenBefore)
+      DestroyImmediate(&parent->GetChild(parent->ChildCount() - 1)->GetGameObject());
+  } else {
+    while (scene.Roots().size() > rootsBefore) DestroyImmediate(scene.Roots().back());
   }
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent, bool keepLocalPose) {
+  GameObject* root = BuildUnbornCopy(*this, prefab, parent);
+  if (!root) return nullptr;
   if (parent && !keepLocalPose) {
     // The template's pose is taken as a world pose.
     Transform& t = root->GetTransform();
-    Vec3 p = t.LocalPosition();
-    Quat r = t.LocalRotation();
-    t.SetPositionAndRotation(p, r);
+    t.SetPositionAndRotation(t.LocalPosition(), t.LocalRotation());
   }
-  root->RefreshActiveInHierarchy();
   Birth({root});
   return root;
 }
 
 GameObject* Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent) {
-  std::string error;
-  size_t before = _roots.size();
-  size_t childBefore = parent ? parent->ChildCount() : 0;
-  GameObject* root = ContentLoader::BuildPrefab(prefab, *this, parent, error);
-  if (!root) {
-    Log::Error("instantiate " + prefab.Path() + ": " + error);
-    if (parent) {
-      while (parent->ChildCount() > childBefore) DestroyImmediate(&parent->GetChild(parent->ChildCount() - 1)->GetGameObject());
-    } else {
-      while (_roots.size() > before) DestroyImmediate(_roots.back());
-    }
-    return nullptr;
-  }
+  GameObject* root = BuildUnbornCopy(*this, prefab, parent);
+  if (!root) return nullptr;
   root->GetTransform().SetPositionAndRotation(position, rotation);
   Birth({root});
   return root;

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
+#include "engine/services/log.h"
 #include "engine/ui/sprite.h"
 #include "support/recorder.h"
 
@@ -117,6 +118,28 @@ TEST_F(Loader, AssetPathsStayInsideTheContentFolder) {
   EXPECT_EQ(sb::Assets::Load("../secret.json", &err), nullptr);
   EXPECT_NE(err.find("not a path inside the content folder"), std::string::npos);
   EXPECT_EQ(sb::Assets::Load("/etc/passwd", &err), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Loader, ABadTemplateAtRunTimeLeavesNothingBehind) {
+  auto prefab = std::make_unique<sb::Prefab>();
+  prefab->SetRoot(nlohmann::json::parse(R"({"name": "Broken", "children": [
+      {"name": "Fine"}, {"name": "Bad", "components": [{"type": "TestRecorder", "fields": {"_value": true}}]}]})"));
+  auto& parent = world.ActiveScene().CreateObject("Parent");
+  std::vector<std::string> errors;
+  sb::Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  EXPECT_EQ(world.ActiveScene().Instantiate(*prefab, &parent.GetTransform()), nullptr);
+  EXPECT_EQ(world.ActiveScene().Instantiate(*prefab), nullptr);
+  sb::Log::SetSink(nullptr);
+  EXPECT_EQ(parent.GetTransform().ChildCount(), 0u);
+  EXPECT_EQ(world.ActiveScene().Roots().size(), 1u);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("object 'Broken/Bad', component 'TestRecorder', field '_value'"), std::string::npos);
 }
 
 }  // namespace
