@@ -58,8 +58,12 @@ void Bot::WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to) {
   float speed = std::min(1.0f, len / 2.0f + 0.35f);
   sb::Vec2 target = _anchor + d / len * kDragPixels * speed;
   if (!_held) {
+    // The finger lands this frame and drags from the next: the steering takes
+    // its start from where the pointer is on the frame of the press, so a
+    // press and a move in one frame would start the drag at its end.
     input.InjectPointerDown(_anchor);
     _held = true;
+    return;
   }
   input.InjectPointerMove(target);
 }
@@ -181,7 +185,9 @@ void Bot::DriveLevel(sb::World& world) {
     if (target) {
       // Sleeping enemies wake when the hero steps onto their platform.
       if (!anyAwake) {
-        WalkToward(input, me, here->GetTransform().Position());
+        // The platform's origin may lie on its rim, where the elevator docks;
+        // heading for the nearest enemy always leads across the arena.
+        WalkToward(input, me, target->GetTransform().Position());
       } else if (nearest > kEngageDistance) {
         WalkToward(input, me, target->GetTransform().Position());
       } else {
