@@ -6,6 +6,8 @@
 #include "engine/services/prefs.h"
 #include "engine/time/time.h"
 #include "game/combat/damage_reciever.h"
+#include "game/enemies/disintegration_effect.h"
+#include "game/enemies/enemy_abbility_target.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/references_holder.h"
@@ -97,6 +99,28 @@ TEST_P(Levels, AHeroWhoStandsStillIsPunchedToDeathAndPlayerDiedIsRaisedOnce) {
       << "health left " << Hero().DamageReciever()->Health();
   Step(120);
   EXPECT_EQ(died, 1);
+}
+
+TEST_P(Levels, EveryEnemyKilledByTheLasersDissolvesAndIsSwitchedOff) {
+  // The fixture's ability reports the lasers' kind, which is all a death effect reads.
+  auto* lasers = world.ActiveScene().CreateObject("Test Lasers").AddComponent<world_test::LoopAbbility>();
+  game::GameEventsHolder::Instance()->GameplayStartedRaise();
+  std::vector<game::DisintegrationEffect*> dissolving;
+  for (auto& enemy : Refs().Enemies()) {
+    auto* target = enemy->GetComponent<game::EnemyAbbilityTarget>();
+    ASSERT_NE(target, nullptr) << enemy->GetGameObject().Name();
+    auto* dissolve = enemy->GetGameObject().GetComponentInChildren<game::DisintegrationEffect>(true);
+    ASSERT_NE(dissolve, nullptr) << enemy->GetGameObject().Name() << " has no dissolving copy";
+    target->TakeDamage(killer);
+    target->Die(lasers);
+    EXPECT_FALSE(enemy->GetGameObject().ActiveInHierarchy()) << enemy->GetGameObject().Name();
+    EXPECT_TRUE(dissolve->GetGameObject().ActiveInHierarchy()) << enemy->GetGameObject().Name();
+    EXPECT_TRUE(dissolve->IsPlaying());
+    dissolving.push_back(dissolve);
+  }
+  Step(static_cast<int>(2.0f / world_test::kFrame));
+  for (auto* dissolve : dissolving)
+    EXPECT_FALSE(dissolve->GetGameObject().ActiveInHierarchy()) << "still dissolving after 2 s";
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildIndex, Levels, ::testing::Values(1, 2, 3));
