@@ -40,6 +40,10 @@ void Platform::OnFirstFrame() {
   // before its platform counts it.
   for (auto& enemy : _enemyControllers)
     if (enemy && enemy->DamageReciever()) enemy->DamageReciever()->Died.Add(this, &Platform::OnEnemyDied);
+  // A death before this frame (a hit during the first frames of the level)
+  // raised Died before anyone here listened; if it was the last one, no
+  // later death will ever come to count it.
+  if (!_enemyControllers.empty() && LivingEnemies() == 0 && !_isCompleted) OnAllEnemiesDied();
   if (GameEventsHolder* hub = GameEventsHolder::Instance())
     hub->GameplayStarted.Add(this, &Platform::OnGameplayStarted);
   else
@@ -56,11 +60,17 @@ void Platform::OnPlayerDetected(PlayerController* player) {
     if (EnemyController* enemy = _enemyControllers[i].Get()) enemy->OnPlayerDetected(player);
 }
 
-void Platform::OnEnemyDied(Attacker* /*attacker*/) {
+int Platform::LivingEnemies() const {
   int alive = 0;
   for (auto& enemy : _enemyControllers)
     if (enemy && enemy->DamageReciever() && enemy->DamageReciever()->Health() > 0) ++alive;
-  if (alive == 0) OnAllEnemiesDied();
+  return alive;
+}
+
+void Platform::OnEnemyDied(Attacker* /*attacker*/) {
+  // Already completed by the first-frame count: OnCompleted is raised once.
+  if (_isCompleted) return;
+  if (LivingEnemies() == 0) OnAllEnemiesDied();
 }
 
 void Platform::OnAllEnemiesDied() {

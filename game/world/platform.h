@@ -48,6 +48,7 @@ class Platform : public sb::Component {
   // order, the dead ones included.
   void OnPlayerDetected(PlayerController* player);
   // Each enemy's Died: completes the platform when no enemy has health left.
+  // Deaths before the platform's first frame are counted on that frame.
   void OnEnemyDied(Attacker* attacker);
   void OnAllEnemiesDied();
 
@@ -58,6 +59,7 @@ class Platform : public sb::Component {
 
  private:
   void GatherEnemies();
+  int LivingEnemies() const;
 
   sb::Ref<PlayerDetector> _playerDetector;
   sb::Ref<sb::NavSurface> _navigationSurface;

@@ -127,11 +127,14 @@ void WorldLevel::SetUp() {
 }
 
 void WorldLevel::TearDown() {
+  // The level goes while the whole fixture still exists: listeners that tests
+  // add may run during its teardown (a mover raises MoveStopped when disabled).
+  world.NewScene();
   sb::Time::SetTimeScale(1);
   sb::Prefs::Close();
 }
 
-void WorldLevel::Build(const LevelSpec& spec) {
+void WorldLevel::Build(const LevelSpec& spec, bool firstFrame) {
   sb::Scene& scene = world.NewScene("world test");
   std::string error;
   const bool ok =
@@ -143,7 +146,7 @@ void WorldLevel::Build(const LevelSpec& spec) {
   killer = holder.AddComponent<FixedAttacker>();
   abbility = scene.Find("Hero")->AddComponent<LoopAbbility>();
   Hero().SetAbbility(abbility);
-  Step();  // first frames: subscriptions to the hub, the elevator starts waiting
+  if (firstFrame) Step();  // first frames: subscriptions to the hub, the elevator starts waiting
 }
 
 void WorldLevel::StartGameplay() {

@@ -79,7 +79,9 @@ sb::Vec3 DockOf(int index);
 struct WorldLevel : ::testing::Test {
   void SetUp() override;
   void TearDown() override;
-  void Build(const LevelSpec& spec = {});
+  // With firstFrame false the scene is created and enabled but no component
+  // has had its first frame yet.
+  void Build(const LevelSpec& spec = {}, bool firstFrame = true);
   void Step(int frames = 1) { world.StepFrames(frames, kFrame); }
   // Steps until pred holds, at most maxFrames; true if it did.
   template <class P>

@@ -62,6 +62,35 @@ TEST_F(Platforms, EnemiesKilledFromAfarCompleteThePlatformOnceAndTheyAreStillTol
   EXPECT_EQ(completed.size(), 1u);
 }
 
+TEST_F(Platforms, DeathsBeforeThePlatformsFirstFrameAreCountedOnIt) {
+  struct Case {
+    const char* what;
+    bool killFirst, killSecond;  // before the first frame
+    bool completedAfterFirstFrame;
+  };
+  const Case cases[] = {
+      {"both killed before", true, true, true},
+      {"one killed before", true, false, false},
+      {"none killed before", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(TwoPlatforms(), /*firstFrame=*/false);
+    int completed = 0;
+    PlatformAt(0).OnCompleted.Add(nullptr, [&](game::Platform*) { ++completed; });
+    if (c.killFirst) Enemy(0, 0).DamageReciever()->TakeDamage(killer);
+    if (c.killSecond) Enemy(0, 1).DamageReciever()->TakeDamage(killer);
+    Step();
+    EXPECT_EQ(PlatformAt(0).IsCompleted(), c.completedAfterFirstFrame);
+    EXPECT_FALSE(PlatformAt(1).IsCompleted()) << "its enemy lives";
+    // The rest die in play: the platform completes exactly once.
+    for (int i = 0; i < 2; ++i) Enemy(0, i).DamageReciever()->TakeDamage(killer);
+    Step();
+    EXPECT_TRUE(PlatformAt(0).IsCompleted());
+    EXPECT_EQ(completed, 1);
+  }
+}
+
 TEST_F(Platforms, APlatformWithoutEnemiesNeverCompletes) {
   LevelSpec spec;
   spec.platforms = {PlatformSpec{}};
