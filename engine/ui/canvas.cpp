@@ -69,13 +69,19 @@ void CanvasList::Remove(Canvas* c) {
   if (it != _canvases.end()) _canvases.erase(it);
 }
 
-std::vector<Canvas*> CanvasList::SortedRoots() const {
-  std::vector<Canvas*> out;
+const std::vector<Canvas*>& CanvasList::SortedRoots() const {
+  _sorted.clear();
   for (Canvas* c : _canvases)
-    if (c->IsRoot()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-  return out;
+    if (c->IsRoot()) _sorted.push_back(c);
+  // Insertion sort: stable like std::stable_sort, but without its temporary
+  // buffer, and a scene has a handful of canvases.
+  for (size_t i = 1; i < _sorted.size(); ++i) {
+    Canvas* c = _sorted[i];
+    size_t j = i;
+    for (; j > 0 && c->SortingOrder() < _sorted[j - 1]->SortingOrder(); --j) _sorted[j] = _sorted[j - 1];
+    _sorted[j] = c;
+  }
+  return _sorted;
 }
 
 }  // namespace sb

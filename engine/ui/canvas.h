@@ -67,10 +67,13 @@ class CanvasList : public System {
   void Remove(Canvas* c);
   const std::vector<Canvas*>& Canvases() const { return _canvases; }
   // Root canvases ordered back to front (sorting order, then enable order).
-  std::vector<Canvas*> SortedRoots() const;
+  // The list is a buffer of this object, reused by every call so the
+  // per-frame sort allocates nothing: it holds until the next call.
+  const std::vector<Canvas*>& SortedRoots() const;
 
  private:
   std::vector<Canvas*> _canvases;
+  mutable std::vector<Canvas*> _sorted;
 };
 
 }  // namespace sb
