@@ -35,15 +35,16 @@ static void CollectGraphics(Transform& t, std::vector<Graphic*>& out) {
 Graphic* PointerRouter::HitTestUi(Vec2 screen) const {
   auto* list = _scene->FindSystem<CanvasList>();
   if (!list) return nullptr;
-  std::vector<Canvas*> roots = list->SortedRoots();
-  std::vector<Graphic*> graphics;
+  // Nothing below runs game code, so the shared buffers cannot be touched
+  // by a nested call while they are walked.
+  const std::vector<Canvas*>& roots = list->SortedRoots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     Canvas* canvas = *it;
     if (canvas->Mode() != CanvasMode::ScreenSpace) continue;
-    graphics.clear();
-    CollectGraphics(canvas->GetTransform(), graphics);
+    _graphics.clear();
+    CollectGraphics(canvas->GetTransform(), _graphics);
     Vec3 p(canvas->ScreenToCanvas(screen), 0);
-    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+    for (auto g = _graphics.rbegin(); g != _graphics.rend(); ++g)
       if ((*g)->RaycastTarget() && (*g)->Rect().ContainsWorldPoint(p)) return *g;
   }
   return nullptr;

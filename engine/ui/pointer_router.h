@@ -101,6 +101,9 @@ class PointerRouter : public System {
   Ref<GameObject> _dragTarget;   // handler of the drag events
   PointerEvent _event;
   Vec2 _last{0};
+  // Hit testing runs every frame; its list of graphics is kept between
+  // calls so that, once grown, it allocates nothing.
+  mutable std::vector<Graphic*> _graphics;
 };
 
 }  // namespace sb
