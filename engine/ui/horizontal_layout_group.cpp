@@ -5,22 +5,33 @@
 
 namespace sb {
 
+// A child takes part in the row while it is an active RectTransform.
+static RectTransform* RowChild(Transform* c) {
+  auto* rt = dynamic_cast<RectTransform*>(c);
+  return rt && rt->GetGameObject().ActiveSelf() ? rt : nullptr;
+}
+
 void HorizontalLayoutGroup::Apply() {
   auto* self = dynamic_cast<RectTransform*>(&GetTransform());
   if (!self) return;
-  std::vector<RectTransform*> kids;
+  // Walks over the children instead of a list of them: this runs every
+  // frame and must not allocate. Placing a child never adds or removes one.
+  size_t count = 0;
   for (Transform* c : self->Children())
-    if (auto* rt = dynamic_cast<RectTransform*>(c); rt && rt->GetGameObject().ActiveSelf()) kids.push_back(rt);
-  if (kids.empty()) return;
+    if (RowChild(c)) ++count;
+  if (count == 0) return;
   Rect r = self->LocalRect();
   float availW = r.width - _padding.x - _padding.z;
   float availH = r.height - _padding.y - _padding.w;
-  float gaps = _spacing * static_cast<float>(kids.size() - 1);
-  float shared = (availW - gaps) / static_cast<float>(kids.size());
+  float gaps = _spacing * static_cast<float>(count - 1);
+  float shared = (availW - gaps) / static_cast<float>(count);
   float total = gaps;
-  for (RectTransform* k : kids) total += _forceExpandWidth ? shared : k->Size().x;
+  for (Transform* c : self->Children())
+    if (RectTransform* k = RowChild(c)) total += _forceExpandWidth ? shared : k->Size().x;
   float x = _padding.x + (_centre ? (availW - total) * 0.5f : 0.0f);
-  for (RectTransform* k : kids) {
+  for (Transform* c : self->Children()) {
+    RectTransform* k = RowChild(c);
+    if (!k) continue;
     Vec2 size = k->Size();
     if (_forceExpandWidth) size.x = shared;
     if (_controlHeight) size.y = availH;
