@@ -130,6 +130,8 @@ struct PhysicsWorld::Impl {
     dbvtStack.reserve(128);
   }
 
+  static const btCompoundShape* CompoundOf(const Rigidbody& rb) { return rb._compound.get(); }
+
   bool Valid(int slot, uint32_t gen) const {
     return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].generation == gen &&
            colliders[slot].collider;
@@ -141,6 +143,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(&scene), _impl(std::make_uniqu
 PhysicsWorld::~PhysicsWorld() {
   // Components outlive this system only during scene teardown; leave them detached.
   for (CharacterJoint* j : _impl->joints) j->Detach();
+  // Bodies leave Bullet first: one may point straight at a collider's shape.
+  for (Rigidbody* rb : _impl->bodies) _impl->world.removeRigidBody(rb->_body.get());
   for (auto& s : _impl->colliders)
     if (s.collider) {
       if (s.collider->_object) _impl->world.removeCollisionObject(s.collider->_object.get());
@@ -151,7 +155,6 @@ PhysicsWorld::~PhysicsWorld() {
       s.collider->_slot = -1;
     }
   for (Rigidbody* rb : _impl->bodies) {
-    _impl->world.removeRigidBody(rb->_body.get());
     rb->_body.reset();
     rb->_compound.reset();
     rb->_colliders.clear();
@@ -242,6 +245,7 @@ void PhysicsWorld::Refresh(Collider& c) {
       rb._colliders[c._childIndex]->_childIndex = c._childIndex;
     }
     rb._colliders.pop_back();
+    PickBodyShape(rb);  // before the shape below goes
     m.world.updateSingleAabb(rb._body.get());
     rb.ApplyMassAndFlags();
   } else if (c._childIndex >= 0) {
@@ -283,6 +287,7 @@ void PhysicsWorld::Refresh(Collider& c) {
     c._childIndex = rb._compound->getNumChildShapes();
     rb._compound->addChildShape(LocalPoseInBody(rb, p, q), c._shape.get());
     rb._colliders.push_back(&c);
+    PickBodyShape(rb);
     m.world.updateSingleAabb(rb._body.get());
     rb.ApplyMassAndFlags();
     return;
@@ -300,6 +305,27 @@ void PhysicsWorld::Refresh(Collider& c) {
   // Triggers must keep testing while the bodies around them sleep.
   c._object->forceActivationState(DISABLE_DEACTIVATION);
   m.world.addCollisionObject(c._object.get(), -1, -1);
+}
+
+// A body whose only solid collider sits exactly at its origin (on the body's
+// own object, no centre offset) collides with that collider's shape itself.
+// Through a compound of one child the result is the same, but Bullet's
+// compound algorithms allocate each time a pair starts or ends, and pairs
+// come and go every frame among moving bodies. The compound stays the
+// body's list of children either way, and the mass still comes from it.
+// Switching shapes drops the body's pairs: their algorithms are made for
+// one shape type. Offset colliders keep the compound, which places them.
+void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
+  btCollisionShape* shape = rb._compound.get();
+  if (rb._colliders.size() == 1) {
+    const Collider& c = *rb._colliders[0];
+    if (&c.GetTransform() == &rb.GetTransform() && c._center == Vec3(0)) shape = c._shape.get();
+  }
+  btRigidBody& body = *rb._body;
+  if (body.getCollisionShape() == shape) return;
+  body.setCollisionShape(shape);
+  if (btBroadphaseProxy* proxy = body.getBroadphaseHandle())
+    _impl->world.getPairCache()->cleanProxyFromPairs(proxy, &_impl->dispatcher);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -675,8 +701,9 @@ void OverlapShape(PhysicsWorld::Impl& m, btConvexShape& shape, const btTransform
       if (cb.touching) report(c);
     } else if (o->getUserIndex() == kBodyObject) {
       // Child by child, so that each collider of a body answers for itself.
+      // The compound lists the children even when the body collides with its only one directly.
       auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
-      auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+      const btCompoundShape* compound = PhysicsWorld::Impl::CompoundOf(*rb);
       for (int i = 0; i < compound->getNumChildShapes(); ++i) {
         Collider* c = rb->SolidColliders()[i];
         if (!Passes(c, mask, triggers)) continue;

@@ -93,6 +93,7 @@ class PhysicsWorld : public System {
 
  private:
   void Step(float dt);
+  void PickBodyShape(Rigidbody& rb);
   Scene* _scene;
   std::unique_ptr<Impl> _impl;
   uint64_t _steps = 0;

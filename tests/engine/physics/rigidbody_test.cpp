@@ -134,6 +134,42 @@ TEST_F(RigidbodyTest, ChildCollidersMoveWithTheBody) {
   EXPECT_EQ(wheelCollider->AttachedRigidbody(), nullptr) << "without the body the collider is static";
 }
 
+// A body collides with its only collider's shape when that collider sits at
+// its origin, and through a compound otherwise; it must hold a ball up and
+// answer queries with the right collider as it moves between the two.
+TEST_F(RigidbodyTest, ABodyKeepsCollidingAsItsCollidersComeAndGo) {
+  GameObject& table = Box("Table", Vec3(0), Vec3(4, 1, 4));
+  table.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Collider* top = table.GetComponent<Collider>();
+  GameObject& ball = Ball("Ball", Vec3(0, 2, 0));
+  ball.AddComponent<Rigidbody>();
+  std::vector<Collider*> found;
+  auto holdsTheBall = [&](const char* stage) {
+    Steps(60);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 1.0f, 0.05f) << stage;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics().Raycast(Vec3(1.5f, 5, 1.5f), Vec3(0, -1, 0), hit)) << stage;
+    EXPECT_EQ(hit.collider, top) << stage;
+    Physics().OverlapSphere(Vec3(1.5f, 0, 1.5f), 0.1f, LayerMask::All(), QueryTriggerInteraction::Ignore, found);
+    EXPECT_EQ(found, std::vector<Collider*>{top}) << stage;
+  };
+  holdsTheBall("one collider at the origin");
+  GameObject& leg = Box("Leg", Vec3(1.5f, -1, 1.5f), Vec3(0.5f), &table.GetTransform());
+  Collider* legCollider = leg.GetComponent<Collider>();
+  EXPECT_EQ(legCollider->AttachedRigidbody(), table.GetComponent<Rigidbody>());
+  holdsTheBall("a second collider on a child");
+  Physics().OverlapSphere(Vec3(1.5f, -1, 1.5f), 0.1f, LayerMask::All(), QueryTriggerInteraction::Ignore, found);
+  EXPECT_EQ(found, std::vector<Collider*>{legCollider});
+  DestroyImmediate(&leg);
+  holdsTheBall("the child gone again");
+  // Moved off the origin by its centre, the collider is placed by a compound.
+  top->SetCenter(Vec3(0, -0.25f, 0));
+  Steps(60);
+  EXPECT_NEAR(ball.GetTransform().Position().y, 0.75f, 0.05f);
+  Physics().OverlapSphere(Vec3(1.5f, 0.4f, 1.5f), 0.05f, LayerMask::All(), QueryTriggerInteraction::Ignore, found);
+  EXPECT_TRUE(found.empty()) << "the top is a quarter lower now";
+}
+
 TEST_F(RigidbodyTest, SwitchingKinematicOffLetsItFall) {
   GameObject& ball = Ball("Ball", Vec3(0, 5, 0));
   Rigidbody* rb = ball.AddComponent<Rigidbody>();
