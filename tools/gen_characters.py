@@ -346,10 +346,13 @@ def enemy_controller(path, c, attack_state, attack_clip):
            tr("Stunned", "Idle", 0.2, [cond("Stun", "IfNot")]),
            tr("Burning", "Idle", 0.2, [cond("Burning", "IfNot")]),
            tr("Idle", "Run", 0.12, [cond("Run")]),
-           tr("Idle", attack_state, 0.1, [cond("Attack"), cond("Run", "IfNot")]),
+           # An enemy that arrives keeps its run flag up (only stopping the
+           # mover clears it), so the attack flag alone starts the attack and
+           # the run takes over again only once the attack flag is down.
+           tr("Idle", attack_state, 0.1, [cond("Attack")]),
            tr("Run", "Idle", 0.12, [cond("Run", "IfNot"), cond("Attack", "IfNot")]),
-           tr("Run", attack_state, 0.1, [cond("Attack"), cond("Run", "IfNot")]),
-           tr(attack_state, "Run", 0.1, [cond("Run")]),
+           tr("Run", attack_state, 0.1, [cond("Attack")]),
+           tr(attack_state, "Run", 0.1, [cond("Run"), cond("Attack", "IfNot")]),
            tr(attack_state, "Idle", 0.15, [cond("Attack", "IfNot")])]
     return controller(path, ENEMY_PARAMS, [{"name": "Base", "defaultState": "Idle", "states": states, "transitions": trs}])
 

@@ -49,7 +49,7 @@ std::string Enemy(const std::string& name, const std::string& path, const EnemyS
       {"type": "EnemyAbbilityTarget", "fields": {"health": )" + std::to_string(e.health) + R"(}},
       {"type": "EnemyController"}],
     "children": [{"name": "Model", "components": [
-      {"type": "Animator", "fields": {"_controller": {"asset": "prefabs/puncher_animator.json"}}},
+      {"type": "Animator", "fields": {"_controller": {"asset": "anim/enemy/puncher.controller.json"}}},
       {"type": "AnimationEventEmmiter"}]}]})";
 }
 
