@@ -5,6 +5,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/ui/sprite.h"
 #include "game/flow/game_events_holder.h"
 #include "game/player/move_handler.h"
 #include "game/player/player_controller.h"
@@ -23,6 +24,7 @@ struct ShippedTestLevel : hero_test::HeroLevel {
     sb::Assets::SetContentRoot(SKYBRAWL_DEFAULT_CONTENT);
     std::string error;
     ASSERT_TRUE(sb::InitContent(error)) << error;
+    sb::SpriteAtlas::Install();  // the joystick's ring and knob name its pictures
     sb::Scene& scene = world.NewScene("test_level");
     ASSERT_TRUE(sb::ContentLoader::BuildSceneFile("scenes/test_level.json", scene, error)) << error;
     std::vector<sb::GameObject*> roots = scene.Roots();
