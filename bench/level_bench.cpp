@@ -1,10 +1,11 @@
 // A crowded level: level 1 as the game loads it, with 40 punchers (the real
 // template: agent, mover, animator with punch events, ragdoll twin) awake on
 // its first arena, chasing a hero who walks a circle through them so they
-// keep re-planning, and punching him when they catch up. The hero has health
-// to spare, so the chase never ends. Reports simulation time per frame and
-// heap allocations per frame in steady state. The second run switches the
-// joystick canvas off, to tell the game's own share from the UI's.
+// keep re-planning, and punching him when they catch up. The hero and the
+// punchers (under his lasers) have health to spare, so the chase never ends.
+// Reports simulation time per frame and heap allocations per frame in steady
+// state. The second run switches the joystick canvas off, to tell the game's
+// own share from the UI's.
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +78,11 @@ void BM_FortyPunchersChasing(benchmark::State& state) {
   }
   game::GameEventsHolder::Instance()->GameplayStartedRaise();
   world.StepFrames(2, kFrame);
-  for (game::EnemyController* e : enemies) e->OnPlayerDetected(&hero);
+  // The hero's lasers would kill them one by one; the chase is what is measured.
+  for (game::EnemyController* e : enemies) {
+    e->DamageReciever()->SetHealth(1 << 30);
+    e->OnPlayerDetected(&hero);
+  }
 
   const sb::Vec3 centre = arena.GetTransform().TransformPoint(sb::Vec3(0, 0, 7));
   double clock = 0;
