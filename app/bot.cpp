@@ -1,7 +1,5 @@
 #include "app/bot.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/ui/canvas.h"
@@ -179,9 +177,6 @@ void Bot::DriveLevel(sb::World& world) {
       float d = FlatDistance(me, e->GetTransform().Position());
       if (d < nearest) nearest = d, target = e.Get();
     }
-    if (std::getenv("SKYBRAWL_BOT_TRACE") && _frame % 30 == 0)
-      std::fprintf(stderr, "bot f%d hero(%.1f,%.1f,%.1f) hp%d target=%d nearest=%.1f awake=%d held=%d ability=%d moving=%d\n", _frame, me.x, me.y, me.z,
-                   hero->DamageReciever()->Health(), target != nullptr, nearest, anyAwake, _held, hero->GetAbbility() != nullptr, hero->IsMoving());
     if (target) {
       // Sleeping enemies wake when the hero steps onto their platform.
       if (!anyAwake) {
