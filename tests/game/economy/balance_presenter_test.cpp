@@ -134,7 +134,7 @@ TEST_F(BalanceLabel, ALabelOfAnUnloadedSceneStopsListening) {
   Run(0.1f);
   world.NewScene();
   wallet.Replenish(10);  // would touch the destroyed label if still subscribed
-  Run(0.6f);
+  world.StepFrames(36);
   EXPECT_EQ(wallet.Balance(), 15);
 }
 

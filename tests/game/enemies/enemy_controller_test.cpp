@@ -190,6 +190,7 @@ TEST_F(Enemies, ReplaceAttackerThrowsTheOldWeaponFirst) {
   game::EnemyController& enemy = Enemy(0, 0);
   std::vector<std::string> log;
   auto* gun = enemy.GetGameObject().AddComponent<TestGunAttacker>();
+  sb::Ref<TestGunAttacker> thrown(gun);
   gun->log = &log;
   enemy.ReplaceAttacker(gun);
   auto* next = enemy.GetGameObject().AddComponent<TestGunAttacker>();
@@ -197,7 +198,7 @@ TEST_F(Enemies, ReplaceAttackerThrowsTheOldWeaponFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"throw"}));
   EXPECT_EQ(enemy.EnemyAttacker(), next);
   Step();
-  EXPECT_FALSE(gun->IsAlive());
+  EXPECT_FALSE(thrown);
 }
 
 TEST_F(Enemies, DisarmedGunEnemyPunchesWithItsCharacterDamageFromNearer) {
@@ -208,13 +209,14 @@ TEST_F(Enemies, DisarmedGunEnemyPunchesWithItsCharacterDamageFromNearer) {
   gun->log = &log;
   enemy.ReplaceAttacker(gun);
   auto* disarmer = enemy.GetGameObject().AddComponent<game::Disarmer>();
+  sb::Ref<game::Disarmer> disarmerRef(disarmer);
   disarmer->Disarm();
   EXPECT_EQ(log, (std::vector<std::string>{"throw"}));
   EXPECT_FLOAT_EQ(enemy.EnemyMover()->StoppingDistance(), 4.5f);
   auto* punch = dynamic_cast<game::PunchEnemyAttacker*>(enemy.EnemyAttacker());
   ASSERT_NE(punch, nullptr);
   Step();
-  EXPECT_FALSE(disarmer->IsAlive()) << "disarmed at most once";
+  EXPECT_FALSE(disarmerRef) << "disarmed at most once";
 
   // The new attacker takes the scene's hero at once. Two hit frames, two
   // hits of 18 to 22 from the CharacterAttacker's 20.
