@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/anim/animator.h"
 #include "engine/data/assets.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -82,17 +84,17 @@ struct Looks : HeroLevel {
 
 TEST_F(Looks, SkinsSetTheThreeAttackLayersTogether) {
   struct Case {
-    void (game::PlayerController::*skin)();
+    std::function<void(game::PlayerController&)> skin;
     std::vector<float> layers;
   };
   const Case cases[] = {
-      {&game::PlayerController::LaserManSkin, {0, 1, 0}},
-      {&game::PlayerController::VarnokSkin, {1, 0, 0}},
-      {&game::PlayerController::FireballCasterSkin, {0, 0, 1}},
-      {&game::PlayerController::CommonSkin, {0, 0, 0}},
+      {[](game::PlayerController& h) { h.LaserManSkin(); }, {0, 1, 0}},
+      {[](game::PlayerController& h) { h.VarnokSkin(); }, {1, 0, 0}},
+      {[](game::PlayerController& h) { h.FireballCasterSkin(); }, {0, 0, 1}},
+      {[](game::PlayerController& h) { h.CommonSkin(); }, {0, 0, 0}},
   };
   for (const Case& c : cases) {
-    (hero->*c.skin)();
+    c.skin(*hero);
     EXPECT_EQ(AttackLayers(), c.layers);
   }
 }
