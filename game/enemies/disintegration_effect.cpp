@@ -1,5 +1,7 @@
 #include "game/enemies/disintegration_effect.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/graphics/renderer.h"
 #include "engine/services/log.h"
@@ -12,14 +14,25 @@ void DisintegrationEffect::Play() {
   _routine = StartRoutine(Disintegrate());
 }
 
+std::vector<sb::Renderer*> DisintegrationEffect::DissolvedRenderers() const {
+  std::vector<sb::Renderer*> renderers;
+  if (_renderer) renderers.push_back(_renderer.Get());
+  for (sb::Renderer* r : GetComponentsInChildren<sb::Renderer>(true))
+    if (std::find(renderers.begin(), renderers.end(), r) == renderers.end()) renderers.push_back(r);
+  return renderers;
+}
+
 void DisintegrationEffect::SetAmount(float amount) {
-  if (!_renderer) return;
-  for (sb::Material* m : _renderer->GetMaterials())
-    if (m) m->SetFloat(SHADER_PROPERTY_NAME, amount);
+  for (const sb::Ref<sb::Renderer>& r : _dissolved)
+    if (r)
+      for (sb::Material* m : r->GetMaterials())
+        if (m) m->SetFloat(SHADER_PROPERTY_NAME, amount);
 }
 
 sb::Routine DisintegrationEffect::Disintegrate() {
-  if (!_renderer) sb::Log::Error("DisintegrationEffect on '" + GetGameObject().Name() + "': no _renderer");
+  _dissolved.clear();
+  for (sb::Renderer* r : DissolvedRenderers()) _dissolved.emplace_back(r);
+  if (_dissolved.empty()) sb::Log::Error("DisintegrationEffect on '" + GetGameObject().Name() + "': no renderer to dissolve");
   SetAmount(0);
   float elapsed = 0;
   while (elapsed < _duration) {

@@ -1,8 +1,17 @@
 #pragma once
 // DisintegrationEffect: a model that dissolves. Play() shows it and runs
-// "_Amount" on every material instance of its renderer (the renderer's own
-// copies, never the shared assets) from 0 to elapsed / _duration each
-// frame, then hides the object. The last step may go slightly above 1.
+// "_Amount" on every material instance (the renderers' own copies, never the
+// shared assets) of _renderer and of every renderer below the effect's
+// object, inactive ones included, from 0 to elapsed / _duration each frame,
+// then hides the object. The last step may go slightly above 1.
+//
+// A model built from many primitives (a character's look: one renderer per
+// limb) dissolves as a whole this way; its materials must use the dissolve
+// shader, which draws exactly like the lit one while "_Amount" is 0, so the
+// effect can sit on a character's live model and dissolve it in the very
+// pose it was in.
+
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
@@ -20,6 +29,9 @@ class DisintegrationEffect : public sb::Component {
   void Play();
   bool IsPlaying() const { return _routine.IsRunning(); }
   float Duration() const { return _duration; }
+  // The renderers a dissolve drives: _renderer first (when set), then every
+  // renderer below this object in hierarchy order, each once.
+  std::vector<sb::Renderer*> DissolvedRenderers() const;
 
   static void Reflect(sb::TypeBuilder<DisintegrationEffect>& t);
 
@@ -27,9 +39,12 @@ class DisintegrationEffect : public sb::Component {
   sb::Routine Disintegrate();
   void SetAmount(float amount);
 
+  // The model's main renderer; may also lie outside this object's subtree.
   sb::Ref<sb::Renderer> _renderer;
   float _duration = 1;
   sb::RoutineHandle _routine;
+  // Gathered when a dissolve starts; refs, since a part may be destroyed mid-way.
+  std::vector<sb::Ref<sb::Renderer>> _dissolved;
 };
 
 }  // namespace game
