@@ -1,5 +1,8 @@
 #include "engine/graphics/texture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <cassert>
 
 namespace sb {
@@ -107,15 +110,33 @@ static float ValueNoise(float x, float y, int period) {
 }
 
 Texture* Texture::Noise() {
+  // Summed octaves pile up around 0.5, so a dissolve driven by "_Amount"
+  // would cut almost nothing below 0.35 and everything past 0.55. Ranking the
+  // values spreads them evenly over 0..1: the cut advances at an even pace
+  // over the whole duration, and the pattern (which texel goes first) is kept.
+  static const std::vector<float> levels = [] {
+    constexpr int n = 128;
+    std::vector<float> raw(n * n);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float v = 0, amp = 0.5f, total = 0;
+        for (int period = 8; period <= 32; period *= 2) {
+          float s = static_cast<float>(period) / n;
+          v += amp * ValueNoise(x * s, y * s, period);
+          total += amp;
+          amp *= 0.5f;
+        }
+        raw[static_cast<size_t>(y * n + x)] = v / total;
+      }
+    std::vector<size_t> order(raw.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return raw[a] < raw[b]; });
+    std::vector<float> ranked(raw.size());
+    for (size_t r = 0; r < order.size(); ++r) ranked[order[r]] = static_cast<float>(r) / (order.size() - 1);
+    return ranked;
+  }();
   return Builtin("builtin/Noise", 128, [](int x, int y, int n) {
-    float v = 0, amp = 0.5f, total = 0;
-    for (int period = 8; period <= 32; period *= 2) {
-      float s = static_cast<float>(period) / n;
-      v += amp * ValueNoise(x * s, y * s, period);
-      total += amp;
-      amp *= 0.5f;
-    }
-    v /= total;
+    float v = levels[static_cast<size_t>(y * n + x)];
     return Color(v, v, v, 1);
   });
 }
