@@ -120,6 +120,12 @@ void CharacterJoint::Build() {
   const float mid = 0.5f * (_lowTwistLimit + _highTwistLimit);
   basis = basis * glm::angleAxis(mid * kDeg2Rad, Vec3(1, 0, 0));
 
+  // Frames are worked out in the bodies' object frames, then handed to Bullet
+  // in its bodies' frames, which sit elsewhere when a body collides with an
+  // offset collider directly.
+  auto InBulletBody = [](const Rigidbody& body, const btTransform& frame) {
+    return ToBt(body._shapeOffsetPosition, body._shapeOffsetRotation).inverse() * frame;
+  };
   const Transform& ta = own->GetTransform();
   btTransform frameA = ToBt(_anchor * ta.LossyScale(), basis);
   const btTransform worldA = ToBt(own->Position(), own->Rotation());
@@ -128,9 +134,10 @@ void CharacterJoint::Build() {
     const btTransform worldB = ToBt(connected->Position(), connected->Rotation());
     btTransform frameB = worldB.inverse() * worldA * frameA;
     if (!_autoConfigureConnectedAnchor) frameB.setOrigin(ToBt(_connectedAnchor * connected->GetTransform().LossyScale()));
-    joint = new btConeTwistConstraint(*own->_body, *connected->_body, frameA, frameB);
+    joint = new btConeTwistConstraint(*own->_body, *connected->_body, InBulletBody(*own, frameA),
+                                      InBulletBody(*connected, frameB));
   } else {
-    joint = new btConeTwistConstraint(*own->_body, frameA);
+    joint = new btConeTwistConstraint(*own->_body, InBulletBody(*own, frameA));
   }
   const float twistSpan = 0.5f * (_highTwistLimit - _lowTwistLimit);
   // Bullet's first swing span is about the frame's z axis, the second about y.

@@ -131,6 +131,7 @@ struct PhysicsWorld::Impl {
   }
 
   static const btCompoundShape* CompoundOf(const Rigidbody& rb) { return rb._compound.get(); }
+  static btTransform ShapeOffsetOf(const Rigidbody& rb) { return ToBt(rb._shapeOffsetPosition, rb._shapeOffsetRotation); }
 
   bool Valid(int slot, uint32_t gen) const {
     return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].generation == gen &&
@@ -307,25 +308,50 @@ void PhysicsWorld::Refresh(Collider& c) {
   m.world.addCollisionObject(c._object.get(), -1, -1);
 }
 
-// A body whose only solid collider sits exactly at its origin (on the body's
-// own object, no centre offset) collides with that collider's shape itself.
-// Through a compound of one child the result is the same, but Bullet's
-// compound algorithms allocate each time a pair starts or ends, and pairs
-// come and go every frame among moving bodies. The compound stays the
-// body's list of children either way, and the mass still comes from it.
-// Switching shapes drops the body's pairs: their algorithms are made for
-// one shape type. Offset colliders keep the compound, which places them.
+// A body with a single solid collider collides with that collider's shape
+// itself rather than through a compound of one child: Bullet's compound
+// algorithms allocate each time a pair starts or ends, and pairs come and go
+// every frame among moving bodies. A collider at the body's origin needs
+// nothing more. An offset collider needs the Bullet body moved onto the
+// collider's pose, which only a kinematic body can afford: a dynamic body
+// would then turn about the collider's centre instead of its own origin.
+// The compound stays the body's list of children either way, and the mass
+// still comes from it. Switching shapes drops the body's pairs: their
+// algorithms are made for one shape type.
 void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
   btCollisionShape* shape = rb._compound.get();
+  btTransform offset = btTransform::getIdentity();
   if (rb._colliders.size() == 1) {
     const Collider& c = *rb._colliders[0];
-    if (&c.GetTransform() == &rb.GetTransform() && c._center == Vec3(0)) shape = c._shape.get();
+    if (&c.GetTransform() == &rb.GetTransform() && c._center == Vec3(0)) {
+      shape = c._shape.get();
+    } else if (rb._isKinematic) {
+      shape = c._shape.get();
+      offset = rb._compound->getChildTransform(0);
+    }
   }
   btRigidBody& body = *rb._body;
-  if (body.getCollisionShape() == shape) return;
-  body.setCollisionShape(shape);
-  if (btBroadphaseProxy* proxy = body.getBroadphaseHandle())
-    _impl->world.getPairCache()->cleanProxyFromPairs(proxy, &_impl->dispatcher);
+  const Vec3 offsetPosition = FromBt(offset.getOrigin());
+  const Quat offsetRotation = FromBt(offset.getRotation());
+  const bool moved = offsetPosition != rb._shapeOffsetPosition || offsetRotation != rb._shapeOffsetRotation;
+  const bool reshaped = body.getCollisionShape() != shape;
+  if (!moved && !reshaped) return;
+  if (moved) {
+    const btTransform origin =
+        body.getWorldTransform() * ToBt(rb._shapeOffsetPosition, rb._shapeOffsetRotation).inverse();
+    rb._shapeOffsetPosition = offsetPosition;
+    rb._shapeOffsetRotation = offsetRotation;
+    const btTransform pose = origin * offset;
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    // Joint frames are kept in the Bullet body's frame.
+    for (CharacterJoint* j : _impl->joints) j->ForgetBody(rb);
+  }
+  if (reshaped) body.setCollisionShape(shape);
+  if (btBroadphaseProxy* proxy = body.getBroadphaseHandle()) {
+    if (reshaped) _impl->world.getPairCache()->cleanProxyFromPairs(proxy, &_impl->dispatcher);
+    _impl->world.updateSingleAabb(&body);
+  }
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -392,7 +418,7 @@ void PhysicsWorld::SyncTransforms() {
     const Transform& t = rb->GetTransform();
     if (t.Version() != rb->_seenVersion) {
       rb->_seenVersion = t.Version();
-      btTransform pose = ToBt(t.Position(), t.Rotation());
+      btTransform pose = ToBt(t.Position(), t.Rotation()) * ToBt(rb->_shapeOffsetPosition, rb->_shapeOffsetRotation);
       rb->_body->setWorldTransform(pose);
       if (!rb->_isKinematic) {
         // A dynamic body whose transform was written is teleported.
@@ -419,6 +445,7 @@ void PhysicsWorld::SyncTransforms() {
     }
     if (childMoved) {
       rb->_compound->recalculateLocalAabb();
+      PickBodyShape(*rb);  // an offset collider may carry the body with it
       m.world.updateSingleAabb(rb->_body.get());
     }
   }
@@ -489,9 +516,11 @@ void PhysicsWorld::Step(float dt) {
 
   for (Rigidbody* rb : m.bodies) {
     if (rb->_isKinematic || !rb->_body->isActive()) continue;
-    const btTransform& pose = rb->_body->getWorldTransform();
+    Vec3 p;
+    Quat q;
+    rb->OriginPose(p, q);
     Transform& t = rb->GetTransform();
-    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    t.SetPositionAndRotation(p, q);
     rb->_seenVersion = t.Version();
     for (Collider* c : rb->_colliders) c->_seenVersion = c->GetTransform().Version();
   }
@@ -704,11 +733,12 @@ void OverlapShape(PhysicsWorld::Impl& m, btConvexShape& shape, const btTransform
       // The compound lists the children even when the body collides with its only one directly.
       auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
       const btCompoundShape* compound = PhysicsWorld::Impl::CompoundOf(*rb);
+      const btTransform offsetInverse = PhysicsWorld::Impl::ShapeOffsetOf(*rb).inverse();
       for (int i = 0; i < compound->getNumChildShapes(); ++i) {
         Collider* c = rb->SolidColliders()[i];
         if (!Passes(c, mask, triggers)) continue;
         m.childObject.setCollisionShape(const_cast<btCollisionShape*>(compound->getChildShape(i)));
-        m.childObject.setWorldTransform(o->getWorldTransform() * compound->getChildTransform(i));
+        m.childObject.setWorldTransform(o->getWorldTransform() * offsetInverse * compound->getChildTransform(i));
         TouchCallback cb;
         m.world.contactPairTest(&m.queryObject, &m.childObject, cb);
         if (cb.touching) report(c);

@@ -92,7 +92,11 @@ class PhysicsWorld : public System {
   struct Impl;
 
  private:
+  friend class Rigidbody;
   void Step(float dt);
+  // Chooses what the body collides with (its compound, or its only
+  // collider's shape) and places its Bullet body to match. Called whenever
+  // its children or its kinematic flag change.
   void PickBodyShape(Rigidbody& rb);
   Scene* _scene;
   std::unique_ptr<Impl> _impl;

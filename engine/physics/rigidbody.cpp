@@ -88,6 +88,7 @@ void Rigidbody::ApplyMassAndFlags() {
   if (!_body) return;
   btDiscreteDynamicsWorld& world = _world->Bullet();
   world.removeRigidBody(_body.get());
+  _world->PickBodyShape(*this);  // kinematic bodies may collide with an offset collider directly
   int flags = _body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (_isKinematic) {
     _body->setMassProps(0, btVector3(0, 0, 0));
@@ -110,7 +111,18 @@ void Rigidbody::ApplyMassAndFlags() {
   _body->activate(true);
 }
 
-Vec3 Rigidbody::Velocity() const { return _body ? FromBt(_body->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::Velocity() const {
+  if (!_body) return Vec3(0);
+  // Bullet's velocity is that of its body's origin, which may sit away from ours.
+  btVector3 v = _body->getLinearVelocity();
+  if (_shapeOffsetPosition != Vec3(0)) {
+    Vec3 origin;
+    Quat q;
+    OriginPose(origin, q);
+    v += _body->getAngularVelocity().cross(ToBt(origin) - _body->getWorldTransform().getOrigin());
+  }
+  return FromBt(v);
+}
 
 void Rigidbody::SetVelocity(Vec3 v) {
   if (!_body || _isKinematic) return;
@@ -126,12 +138,27 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
   _body->activate(true);
 }
 
+void Rigidbody::OriginPose(Vec3& p, Quat& q) const {
+  const btTransform pose =
+      _body->getWorldTransform() * ToBt(_shapeOffsetPosition, _shapeOffsetRotation).inverse();
+  p = FromBt(pose.getOrigin());
+  q = FromBt(pose.getRotation());
+}
+
 Vec3 Rigidbody::Position() const {
-  return _body ? FromBt(_body->getWorldTransform().getOrigin()) : GetTransform().Position();
+  if (!_body) return GetTransform().Position();
+  Vec3 p;
+  Quat q;
+  OriginPose(p, q);
+  return p;
 }
 
 Quat Rigidbody::Rotation() const {
-  return _body ? FromBt(_body->getWorldTransform().getRotation()) : GetTransform().Rotation();
+  if (!_body) return GetTransform().Rotation();
+  Vec3 p;
+  Quat q;
+  OriginPose(p, q);
+  return q;
 }
 
 void Rigidbody::SetPosition(Vec3 p) { GetTransform().SetPosition(p); }

@@ -91,6 +91,8 @@ class Rigidbody : public Component {
 
   void ApplyMassAndFlags();
   Vec3 Inertia() const;
+  // This object's pose, read back from the Bullet body.
+  void OriginPose(Vec3& p, Quat& q) const;
 
   float _mass = 1;
   float _drag = 0;
@@ -103,6 +105,11 @@ class Rigidbody : public Component {
   std::unique_ptr<btCompoundShape> _compound;
   std::unique_ptr<btRigidBody> _body;
   std::vector<Collider*> _colliders;  // compound child order
+  // Where the Bullet body sits in this object's frame. The object's origin,
+  // except for a kinematic body colliding with its only collider's shape
+  // directly: then the body sits at that collider's pose.
+  Vec3 _shapeOffsetPosition{0};
+  Quat _shapeOffsetRotation{1, 0, 0, 0};
   int _slot = -1;
   uint32_t _seenVersion = 0;
 };
