@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -85,8 +86,13 @@ class Program {
     }
     return s;
   }
+  // Looked up by the literal's view, so finding a cached location builds no string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   GLuint _id = 0;
-  std::unordered_map<std::string, GLint> _locs;
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> _locs;
 };
 
 struct GpuMesh {
@@ -166,6 +172,10 @@ struct GlRenderer::Impl {
   std::vector<float> interleaved;
   std::vector<GlyphQuad> glyphs;
   std::vector<DrawItem> opaque, transparent;
+  // Per-frame lists, kept between frames so drawing does not allocate.
+  std::vector<Renderer*> visible;
+  std::vector<Canvas*> screenCanvases, worldCanvases;
+  Font* font = nullptr;  // the default font, looked up once per UI pass
   RenderStats* stats = nullptr;
 
   // Resources.
@@ -715,7 +725,6 @@ void GlRenderer::Impl::AddImage(const Image& img, const Mat4& toTarget) {
 }
 
 void GlRenderer::Impl::AddLabel(const Label& label, const Mat4& toTarget) {
-  Font* font = Font::Default();
   if (!font) return;
   label.BuildGlyphs(glyphs);
   const Mat4 m = toTarget * label.GetTransform().LocalToWorld();
@@ -744,7 +753,6 @@ void GlRenderer::Impl::BuildCanvas(Canvas& canvas, const Mat4& toTarget) { Colle
 
 void GlRenderer::Impl::AddOverlay(int width, int height) {
   if (overlay.empty()) return;
-  Font* font = Font::Default();
   if (!font) return;
   float size = 18.0f * std::max(1.0f, height / 960.0f);
   float lineH = font->LineHeight(size);
@@ -774,12 +782,18 @@ void GlRenderer::Impl::AddOverlay(int width, int height) {
 }
 
 void GlRenderer::Impl::UiPass(World& world, int width, int height, const Camera* cam) {
-  std::vector<Canvas*> screen, worldCanvases;
+  std::vector<Canvas*>& screen = screenCanvases;
+  screen.clear();
+  worldCanvases.clear();
+  font = Font::Default();
   for (Scene* s : {&world.ActiveScene(), &world.PersistentScene()})
     if (auto* list = s->FindSystem<CanvasList>())
       for (Canvas* c : list->SortedRoots()) (c->Mode() == CanvasMode::WorldSpace ? worldCanvases : screen).push_back(c);
-  std::stable_sort(screen.begin(), screen.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  // Stable by sorting order. An insertion sort: there are only a handful of
+  // canvases, and std::stable_sort would take a scratch buffer every frame.
+  for (size_t i = 1; i < screen.size(); ++i)
+    for (size_t j = i; j > 0 && screen[j]->SortingOrder() < screen[j - 1]->SortingOrder(); --j)
+      std::swap(screen[j], screen[j - 1]);
 
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -825,7 +839,8 @@ void GlRenderer::Render(World& world, int width, int height) {
   Camera* cam = Camera::Main();
   Light* light = Light::Main();
 
-  std::vector<Renderer*> renderers;
+  std::vector<Renderer*>& renderers = m.visible;
+  renderers.clear();
   for (Scene* s : {&world.ActiveScene(), &world.PersistentScene()})
     if (auto* list = s->FindSystem<RenderList>())
       for (Renderer* r : list->Renderers())
