@@ -49,6 +49,7 @@ class Builder {
   bool ReadRect(const Json& j, GameObject& go, ReadContext& ctx);
   bool ReadComponent(const Json& j, GameObject& go, ReadContext& ctx);
   bool ReadFields(const Json& fields, Object& target, const TypeInfo& type, ReadContext& ctx);
+  bool ReadComponents(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path);
   bool ReadChildren(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path);
   bool ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, const std::string& rootPath);
 
@@ -210,6 +211,16 @@ bool Builder::ReadCommon(const Json& j, GameObject& go, ReadContext& ctx) {
   return true;
 }
 
+bool Builder::ReadComponents(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path) {
+  if (!j.contains("components")) return true;
+  if (!j["components"].is_array()) return ctx.Fail("\"components\": an array", j["components"]);
+  for (const Json& c : j["components"]) {
+    ctx.SetObjectPath(path);
+    if (!ReadComponent(c, go, ctx)) return false;
+  }
+  return true;
+}
+
 bool Builder::ReadChildren(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path) {
   if (!j.contains("children")) return true;
   if (!j["children"].is_array()) return ctx.Fail("\"children\": an array of objects", j["children"]);
@@ -238,16 +249,7 @@ GameObject* Builder::BuildPlain(const Json& j, Transform* parent, ReadContext& c
     return nullptr;
   GameObject& go = _scene.CreateUnbornObject(name, parent, j.contains("rect"));
   if (!ReadCommon(j, go, ctx)) return nullptr;
-  if (j.contains("components")) {
-    if (!j["components"].is_array()) {
-      ctx.Fail("\"components\": an array", j["components"]);
-      return nullptr;
-    }
-    for (const Json& c : j["components"]) {
-      ctx.SetObjectPath(path);
-      if (!ReadComponent(c, go, ctx)) return nullptr;
-    }
-  }
+  if (!ReadComponents(j, go, ctx, path)) return nullptr;
   if (!ReadChildren(j, go, ctx, path)) return nullptr;
   return &go;
 }
@@ -302,16 +304,7 @@ GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext
       if (!ApplyOverride(o, *root, ctx, path)) return nullptr;
     }
   }
-  if (j.contains("components")) {
-    if (!j["components"].is_array()) {
-      ctx.Fail("\"components\": an array", j["components"]);
-      return nullptr;
-    }
-    for (const Json& c : j["components"]) {
-      ctx.SetObjectPath(path);
-      if (!ReadComponent(c, *root, ctx)) return nullptr;
-    }
-  }
+  if (!ReadComponents(j, *root, ctx, path)) return nullptr;
   if (!ReadChildren(j, *root, ctx, path)) return nullptr;
   return root;
 }
