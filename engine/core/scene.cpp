@@ -98,13 +98,16 @@ void Scene::QueueDestroy(Object* o) { _destroyQueue.push_back({o, o->Life()}); }
 
 size_t Scene::ComponentCount() const { return _components.size() - _nullComponents; }
 
-void Scene::RunFixedUpdates() {
+void Scene::RunStep(void (Component::*step)()) {
+  // Components added during the pass join on the next frame.
   const size_t n = _components.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = _components[i];
-    if (c && c->_live && c->_firstFrameDone) c->OnFixedUpdate();
+    if (c && c->_live && c->_firstFrameDone) (c->*step)();
   }
 }
+
+void Scene::RunFixedUpdates() { RunStep(&Component::OnFixedUpdate); }
 
 void Scene::RunFirstFrames() {
   // Components enabled while this runs wait for the next frame.
@@ -121,21 +124,9 @@ void Scene::RunFirstFrames() {
   _firstFrameQueue.erase(_firstFrameQueue.begin(), _firstFrameQueue.begin() + static_cast<long>(n));
 }
 
-void Scene::RunUpdates() {
-  const size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c && c->_live && c->_firstFrameDone) c->OnUpdate();
-  }
-}
+void Scene::RunUpdates() { RunStep(&Component::OnUpdate); }
 
-void Scene::RunLateUpdates() {
-  const size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c && c->_live && c->_firstFrameDone) c->OnLateUpdate();
-  }
-}
+void Scene::RunLateUpdates() { RunStep(&Component::OnLateUpdate); }
 
 void Scene::RunPhase(Phase phase, float dt) {
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->Run(phase, dt);

@@ -109,6 +109,8 @@ class Scene {
   friend void Destroy(Object*);
   friend void DestroyImmediate(Object*);
 
+  // One lifecycle step on every component that is live and past its first frame.
+  void RunStep(void (Component::*step)());
   void RegisterComponent(Component* c);
   void QueueFirstFrame(Component* c);
   void QueueDestroy(Object* o);
