@@ -1,50 +1,25 @@
 #pragma once
-// ScaleTweener: scales its own rectangle between a shown and a hidden local
-// scale. Only animates: the object's active state is left to its owner. Reports the end of each move through the
-// callback of that call, then Showed or Hid.
-//
-// A new Show or Hide stops the move under way without its callback: a
-// hide overtaken by a show must not run its completion after the show
-// has started.
+// ScaleTweener: scales its rectangle between a shown and a hidden local scale; see RectTweener.
 
-#include "engine/core/component.h"
-#include "engine/data/registry.h"
-#include "engine/math/math.h"
-#include "engine/tween/ease.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/rect_transform.h"
-#include "game/ui/ui_element.h"
+#include "game/ui/rect_tweener.h"
 
 namespace game {
 
-class ScaleTweener : public UIElement {
+class ScaleTweener : public RectTweener {
  public:
-  using UIElement::Hide;
-  using UIElement::Show;
-
-  void Show(Action callback) override;
-  void Hide(Action callback) override;
-
-  void OnCreate() override;
-
-  void SetRealtime(bool realtime) { _isRealtime = realtime; }
   void SetShowed(sb::Vec3 scale, float seconds, sb::Ease ease = sb::Ease::OutBack);
   void SetHidden(sb::Vec3 scale, float seconds, sb::Ease ease = sb::Ease::InBack);
 
   static void Reflect(sb::TypeBuilder<ScaleTweener>& t);
 
- private:
-  void ScaleTo(sb::Vec3 target, float seconds, sb::Ease ease, Action callback, bool showing);
+ protected:
+  sb::Vec3 ShowedPose() const override { return _showedScale; }
+  sb::Vec3 HiddenPose() const override { return _hiddenScale; }
+  sb::Tween StartTween(sb::RectTransform& rect, sb::Vec3 target, float seconds) override;
 
-  bool _isRealtime = false;
+ private:
   sb::Vec3 _showedScale{1};
-  float _showDuration = 0.3f;
-  sb::Ease _showEase = sb::Ease::OutBack;
   sb::Vec3 _hiddenScale{0};
-  float _hideDuration = 0.3f;
-  sb::Ease _hideEase = sb::Ease::InBack;
-  sb::Ref<sb::RectTransform> _rect;
-  sb::Tween _tween;
 };
 
 }  // namespace game
