@@ -51,7 +51,11 @@ void EnemyMover::Init(PlayerController* playerController) {
 
 void EnemyMover::Move(sb::Vec3 targetPosition) {
   if (glm::length(targetPosition - GetTransform().Position()) <= StoppingDistance()) return;
-  if (SamePoint(targetPosition, _targetPosition)) return;
+  // The same point is planned again only by an enemy that stands out of
+  // reach of it: one shoved away after arriving, or switched back on after a
+  // stun or a burn far from a player who has not moved. Without this it
+  // would stand there for as long as he does.
+  if (SamePoint(targetPosition, _targetPosition) && _isRunning) return;
   _targetPosition = targetPosition;
   UpdateAgentPath(targetPosition);
 }

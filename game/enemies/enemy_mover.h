@@ -7,8 +7,10 @@
 // defaults). The agent itself halts at _stoppingDistance; the extra margin
 // lets the attack start while the enemy is still closing in. A path is
 // planned for a point and kept: the enemy walks to where it last saw the
-// player and re-plans only once the player stands outside the threshold at
-// a different point. At most one path per frame, into one reused NavPath.
+// player and re-plans once the player stands outside the threshold at a
+// different point, or once an enemy standing still (arrived, or switched
+// back on) finds itself outside the threshold of him. At most one path per
+// frame, into one reused NavPath.
 //
 // The object must carry a NavAgent; the mover hands it its speed, angular
 // speed and stopping distance when created. Disabling the mover (the
@@ -39,8 +41,9 @@ class EnemyMover : public sb::Component {
 
   // Takes the player and plans a path to where he stands now.
   void Init(PlayerController* playerController);
-  // Plans to targetPosition unless the enemy is within the threshold of it
-  // or it is the point already planned for. Called every frame with the player's position.
+  // Plans to targetPosition unless the enemy is within the threshold of it,
+  // or is running to that very point already. Called every frame with the
+  // player's position.
   void Move(sb::Vec3 targetPosition);
   // Halts the agent (an empty path), stops running and raises MoveStopped;
   // whether it had arrived is kept.

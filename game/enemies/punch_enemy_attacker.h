@@ -1,9 +1,9 @@
 #pragma once
 // PunchEnemyAttacker: the melee attacker. It only switches the animator's
 // attack flag; a punch lands when the punch animation reaches its hit frame
-// and the model's AnimationEventEmmiter raises Invoked. The hit has no range
-// test: it lands on the player wherever he is at that frame, with the
-// damage of the enemy's CharacterAttacker.
+// and the model's AnimationEventEmmiter raises Invoked. The hit lands, with
+// the damage of the enemy's CharacterAttacker, only if the player is within
+// reach at that frame: the mover's arrival threshold plus _reachMargin.
 
 #include "game/enemies/enemy_attacker.h"
 
@@ -21,7 +21,8 @@ class PunchEnemyAttacker : public EnemyAttacker {
   void Attack() override;
   // Idle animation; nothing before the animation layer is known.
   void StopAttack() override;
-  // The hit frame: one hit on the player through the CharacterAttacker.
+  // The hit frame: one hit on the player through the CharacterAttacker,
+  // when he is within reach.
   void PunchPlayer();
   // Takes the model's emitter and lands a punch on each of its events.
   void SetAnimationsEmmiter(AnimationEventEmmiter* eventEmmiter);
@@ -36,6 +37,10 @@ class PunchEnemyAttacker : public EnemyAttacker {
   sb::Ref<EnemyController> _enemyController;
   sb::Ref<EnemyAnimationsController> _animationsController;
   sb::Ref<game::Attacker> _attacker;
+  // Units beyond the mover's arrival threshold that a swing still reaches.
+  float _reachMargin = 1.0f;
+
+  bool PlayerInReach(const PlayerController& player) const;
 };
 
 }  // namespace game

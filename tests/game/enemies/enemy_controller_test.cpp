@@ -104,7 +104,7 @@ TEST_F(Enemies, StartsItsAttackWithinFourUnitsOfItsTargetNotTwoAndAHalf) {
   EXPECT_GT(DistanceToHero(enemy), 2.4f);
 }
 
-TEST_F(Enemies, PunchHitFramesDamageTheHeroWhereverHeIsAndAHeroWhoWalksAwayIsChasedAgain) {
+TEST_F(Enemies, PunchHitFramesDamageTheHeroInReachAndAHeroWhoWalksAwayIsChasedAgain) {
   Build(OneEnemyFarAway());
   game::EnemyController& enemy = Enemy(0, 0);
   StartGameplay();
@@ -120,6 +120,47 @@ TEST_F(Enemies, PunchHitFramesDamageTheHeroWhereverHeIsAndAHeroWhoWalksAwayIsCha
   EXPECT_TRUE(enemy.EnemyMover()->IsRunning());
   EXPECT_FALSE(Attacking(enemy)) << "the attack is stopped before it runs";
   EXPECT_TRUE(Running(enemy));
+}
+
+TEST_F(Enemies, AHitFrameWithTheHeroOutOfReachLandsNothing) {
+  Build(OneEnemyFarAway());
+  game::EnemyController& enemy = Enemy(0, 0);
+  StartGameplay();
+  PutHero({0, 0, 5});
+  ASSERT_TRUE(StepUntil([&] { return Attacking(enemy); }, 300));
+  auto* emitter = enemy.AnimationsController()->GetAnimator()->GetComponent<game::AnimationEventEmmiter>();
+  const int health = Hero().DamageReciever()->Health();
+  // Reach is the arrival threshold (4) plus the template's margin (1).
+  struct Case { float distance; bool lands; };
+  for (Case c : {Case{4.5f, true}, Case{5.5f, false}, Case{8.0f, false}}) {
+    const int before = Hero().DamageReciever()->Health();
+    const sb::Vec3 away = glm::normalize(Hero().GetTransform().Position() - enemy.GetTransform().Position());
+    Hero().GetTransform().SetPosition(enemy.GetTransform().Position() + away * c.distance);
+    emitter->Emmit();
+    EXPECT_EQ(Hero().DamageReciever()->Health() < before, c.lands) << c.distance << " units away";
+  }
+  EXPECT_LT(Hero().DamageReciever()->Health(), health);
+}
+
+TEST_F(Enemies, AnEnemyShovedAwayAfterArrivingWalksBackAndPunchesAgainWhileTheHeroStandsStill) {
+  Build(OneEnemyFarAway());
+  game::EnemyController& enemy = Enemy(0, 0);
+  StartGameplay();
+  PutHero({0, 0, 5});
+  ASSERT_TRUE(StepUntil([&] { return enemy.EnemyMover()->IsDestinated(); }, 300));
+  const sb::Vec3 hero = Hero().GetTransform().Position();
+  const sb::Vec3 back = glm::normalize(enemy.GetTransform().Position() - hero);
+  enemy.GetTransform().SetPosition(enemy.GetTransform().Position() + back * 3.0f);
+  ASSERT_GT(DistanceToHero(enemy), 6.0f);
+  Step();
+  EXPECT_TRUE(enemy.EnemyMover()->IsRunning()) << "it sets off again, though the hero has not moved";
+  EXPECT_FALSE(Attacking(enemy));
+  ASSERT_TRUE(StepUntil([&] { return Attacking(enemy); }, 300));
+  EXPECT_LE(DistanceToHero(enemy), 4.0f);
+  const int health = Hero().DamageReciever()->Health();
+  Step(70);
+  EXPECT_LT(Hero().DamageReciever()->Health(), health) << "and its punches land again";
+  EXPECT_EQ(Hero().GetTransform().Position(), hero);
 }
 
 TEST_F(Enemies, FreezeWhenTheHeroDiesWhileSleepersSleepOn) {
@@ -220,6 +261,7 @@ TEST_F(Enemies, DisarmedGunEnemyPunchesWithItsCharacterDamageFromNearer) {
 
   // The new attacker takes the scene's hero at once. Two hit frames, two
   // hits of 18 to 22 from the CharacterAttacker's 20.
+  PutHero(enemy.GetTransform().Position() + sb::Vec3(0, 0, -3));
   const int health = Hero().DamageReciever()->Health();
   auto* emitter = enemy.AnimationsController()->GetAnimator()->GetComponent<game::AnimationEventEmmiter>();
   emitter->Emmit();

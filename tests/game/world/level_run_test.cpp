@@ -90,11 +90,12 @@ TEST_P(Levels, ScriptedRunKillsEveryPlatformRidesPlatformByPlatformAndFinishesOn
   EXPECT_EQ(died, 0);
 }
 
-TEST_P(Levels, AHeroWhoStandsStillIsPunchedToDeathAndPlayerDiedIsRaisedOnce) {
+TEST_P(Levels, AHeroWhoStandsStillUnarmedIsPunchedToDeathAndPlayerDiedIsRaisedOnce) {
   int died = 0;
   game::GameEventsHolder::Instance()->PlayerDied.Add(nullptr, [&] { ++died; });
   Hero().DamageReciever()->SetHealth(80);  // a short fight: four punches
   game::GameEventsHolder::Instance()->GameplayStartedRaise();
+  Hero().DisableAttack();  // his ability would win the first arena
   ASSERT_TRUE(StepUntil([&] { return Hero().DamageReciever()->Health() <= 0; }, 60 * 30))
       << "health left " << Hero().DamageReciever()->Health();
   Step(120);
