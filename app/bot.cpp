@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -66,11 +67,13 @@ void Bot::WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to) {
   input.InjectPointerMove(target);
 }
 
+double Bot::SceneSeconds() const { return sb::Time::UnscaledTimeSinceStart() - _sceneStart; }
+
 void Bot::ResetForScene() {
-  _frame = 0;
+  _sceneStart = sb::Time::UnscaledTimeSinceStart();
   _touched = false;
   _held = false;
-  _buttonShownFrames = 0;
+  _buttonShownAt = -1;
   _tapping = false;
 }
 
@@ -90,13 +93,14 @@ bool Bot::TapButtonLabelled(sb::World& world, const char* text) {
     auto* rect = dynamic_cast<sb::RectTransform*>(&button->GetTransform());
     if (!rect) continue;
     // Give the screen time to finish appearing and counting, as a person would.
-    if (++_buttonShownFrames < 150) return false;
+    if (_buttonShownAt < 0) _buttonShownAt = SceneSeconds();
+    if (SceneSeconds() - _buttonShownAt < 2.5) return false;
     sb::Vec2 at = canvas->CanvasToScreen(rect->CanvasRect().Center());
     if (_held) input.InjectPointerUp();
     input.InjectPointerDown(at);
     _tapping = true;
     _held = true;
-    _buttonShownFrames = 0;
+    _buttonShownAt = -1;
     return true;
   }
   return false;
@@ -118,20 +122,19 @@ void Bot::Drive(sb::World& world) {
 
 void Bot::DriveLevel(sb::World& world) {
   sb::Input& input = world.GetInput();
-  ++_frame;
   _anchor = sb::Vec2(sb::Screen::Width() * 0.5f, sb::Screen::Height() * 0.27f);
   if (!_touched) {
-    // The first touch starts the run; give the level a few frames to settle.
-    if (_frame == 5) {
+    // The first touch starts the run; give the level a moment to settle.
+    if (!_held && SceneSeconds() >= 0.08) {
       input.InjectPointerDown(_anchor);
       _held = true;
-    }
-    if (_frame == 8) {
+    } else if (_held && SceneSeconds() >= 0.13) {
       Stand(input);
       _touched = true;
     }
     return;
   }
+  if (_standStill) return;
   if (_continueAfterResult && TapButtonLabelled(world, "CONTINUE")) return;
   game::ReferencesHolder* refs = game::ReferencesHolder::Instance();
   game::PlayerController* hero = refs ? refs->Player() : nullptr;

@@ -11,8 +11,13 @@ namespace app {
 
 class Bot {
  public:
-  // Decides this frame's input; call once per frame before World::Step.
+  // Decides the next input; call before World::Step, every step or at the
+  // pace of a slower display. The bot keeps time by the world's clock, not
+  // by how often it is called.
   void Drive(sb::World& world);
+  // Plays as a person who follows the tutorial and nothing more: one tap to
+  // start the run, then no touch at all.
+  void SetStandStill(bool value) { _standStill = value; }
   // After a run, press the result screen's continue button (several runs in a row).
   void SetContinueAfterResult(bool value) { _continueAfterResult = value; }
 
@@ -25,15 +30,18 @@ class Bot {
   void WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to);
   void Stand(sb::Input& input);
 
-  int _frame = 0;
+  // Seconds of unscaled time since this scene started.
+  double SceneSeconds() const;
+
+  double _sceneStart = 0;
+  bool _standStill = false;
   bool _touched = false;
   bool _held = false;
   sb::Vec2 _anchor{270, 260};
   sb::Vec3 _lastElevatorPosition{0};
   bool _continueAfterResult = false;
   const void* _scene = nullptr;     // the hub of the level being played
-  int _sceneFrames = 0;             // frames since this scene started
-  int _buttonShownFrames = 0;       // frames a button to tap has been on screen
+  double _buttonShownAt = -1;       // when a button to tap came on screen; -1: none yet
   bool _tapping = false;
 };
 

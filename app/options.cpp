@@ -19,6 +19,9 @@ Plays Skybrawl in a window, or without one with --headless.
   --bot                let the autopilot play through the same input as a person
   --max-seconds T      stop a run after T seconds of game time (headless default: 120)
   --runs N             with --bot: play N runs in a row, continuing from each result screen
+  --stand-still        a player who taps once to start the run, then never touches again
+  --render-fps N       headless: feed input N times a second, as a display at N frames a
+                       second would, while the simulation keeps its 60 steps a second
   --screenshot FILE    write a PNG of the window after --frames N frames, then exit
   --frames N           frames to run before the screenshot
   --content-dir DIR    read content files from DIR
@@ -65,6 +68,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--bot") o.bot = true;
     else if (a == "--check-content") o.checkContent = true;
     else if (a == "--reset-progress") o.resetProgress = true;
+    else if (a == "--stand-still") o.standStill = true;
+    else if (a == "--render-fps") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 60, n)) {
+        error = "--render-fps expects a whole number of frames a second from 1 to 60, got '" + v + "'";
+        return false;
+      }
+      o.renderFps = static_cast<int>(n);
+    }
     else if (a == "--level") {
       if (!value(v)) return false;
       if (!ParseInt(v, 0, 1000, n)) {
@@ -115,6 +127,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   if (o.runs > 1 && !o.bot) {
     error = "--runs goes with --bot";
+    return false;
+  }
+  if (o.standStill && o.bot) {
+    error = "--stand-still and --bot are two different players: choose one";
     return false;
   }
   if (o.frames > 0 && o.screenshot.empty()) {

@@ -22,6 +22,8 @@ struct Options {
   std::string screenshot;
   int frames = 0;
   int runs = 1;                // runs in a row; the bot continues through the result screen
+  bool standStill = false;     // headless player who taps once to start, then stands still
+  int renderFps = 0;           // headless: feed input at this display rate (0: every step)
 };
 
 // Parses argv; on a bad flag returns false and sets error to a message for the user.

@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <cmath>
@@ -83,13 +84,39 @@ void PrintSummary(int level, double seconds, uint64_t frames, const game::RunSta
   std::fflush(stdout);
 }
 
+// Feeds the player's input before simulation steps: before every step, or,
+// emulating a display at --render-fps, before the first step of each drawn
+// frame, so that one decision stands for several steps as it does in a
+// slow window.
+class PlayerFeed {
+ public:
+  PlayerFeed(Bot* bot, int renderFps)
+      : _bot(bot), _stepsPerFrame(renderFps > 0 ? std::max(1, static_cast<int>(std::lround(60.0 / renderFps))) : 1) {}
+  void BeforeStep(sb::World& world) {
+    if (_bot && _step++ % _stepsPerFrame == 0) _bot->Drive(world);
+  }
+
+ private:
+  Bot* _bot;
+  int _stepsPerFrame;
+  uint64_t _step = 0;
+};
+
+std::unique_ptr<Bot> MakePlayer(const Options& opt) {
+  if (!opt.bot && !opt.standStill) return nullptr;
+  auto bot = std::make_unique<Bot>();
+  bot->SetContinueAfterResult(opt.runs > 1);
+  bot->SetStandStill(opt.standStill);
+  return bot;
+}
+
 // Plays until each run ends (a win, a loss or the time limit) and prints one
 // summary line per run. A run is one level scene; with --runs the bot goes on
 // from the result screen into the next one.
 int RunHeadless(sb::World& world, const Options& opt) {
   const double limit = opt.maxSeconds > 0 ? opt.maxSeconds : kDefaultHeadlessSeconds;
-  std::unique_ptr<Bot> bot = opt.bot ? std::make_unique<Bot>() : nullptr;
-  if (bot) bot->SetContinueAfterResult(opt.runs > 1);
+  std::unique_ptr<Bot> bot = MakePlayer(opt);
+  PlayerFeed feed(bot.get(), opt.renderFps);
   int runsLeft = opt.runs;
   bool allEnded = true;
   // Frames outside any run (the menu, scene changes) are bounded too.
@@ -100,9 +127,9 @@ int RunHeadless(sb::World& world, const Options& opt) {
     double seconds = 0, resultAt = -1;
     uint64_t frames = 0;
     game::RunStatus status;
-    bool inLevel = scene != nullptr || opt.bot == false;
+    bool inLevel = scene != nullptr || !bot;
     while (true) {
-      if (bot) bot->Drive(world);
+      feed.BeforeStep(world);
       world.Step(kFrameStep);
       if (game::GameEventsHolder::Instance() != scene) break;  // another scene took over
       if (!inLevel) {
@@ -123,7 +150,7 @@ int RunHeadless(sb::World& world, const Options& opt) {
     if (!inLevel) {
       if (game::GameEventsHolder::Instance() == nullptr) {
         std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", limit);
-        return opt.bot ? 3 : 0;
+        return bot ? 3 : 0;
       }
       idleSeconds = 0;
       continue;
@@ -140,7 +167,7 @@ int RunHeadless(sb::World& world, const Options& opt) {
       const void* old = game::GameEventsHolder::Instance();
       double waited = 0;
       while (game::GameEventsHolder::Instance() == old && waited < 30.0) {
-        if (bot) bot->Drive(world);
+        feed.BeforeStep(world);
         world.Step(kFrameStep);
         waited += kFrameStep;
       }
@@ -150,7 +177,7 @@ int RunHeadless(sb::World& world, const Options& opt) {
       }
     }
   }
-  if (allEnded || !opt.bot) return 0;
+  if (allEnded || !bot) return 0;
   return 3;
 }
 
@@ -184,9 +211,9 @@ int RunSession(const Options& opt) {
     sb::WindowOptions w;
     w.screenshotPath = opt.screenshot;
     w.screenshotFrames = opt.frames;
-    Bot bot;
-    if (!opt.bot) return sb::RunWindowed(world, w);
-    return sb::RunWindowed(world, w, [&] { bot.Drive(world); });
+    std::unique_ptr<Bot> bot = MakePlayer(opt);
+    if (!bot) return sb::RunWindowed(world, w);
+    return sb::RunWindowed(world, w, [&] { bot->Drive(world); });
   }
 #endif
   if (!opt.screenshot.empty()) {

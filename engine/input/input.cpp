@@ -20,16 +20,26 @@ void Input::InjectKeyUp(Key k) { _queue.push_back({EvType::KeyUp, {}, k}); }
 void Input::BeginFrame() {
   _pressed = _released = false;
   _keysPressed.reset();
-  for (const Ev& e : _queue) {
+  // One pointer transition a frame: what was fed after a press or a release
+  // waits for the next frame. A tap fed between two frames is then seen held
+  // for a frame and released on the next, and a press fed with the first
+  // moves of a drag keeps its own position as the drag's start, however
+  // many device events one rendered frame brings.
+  size_t used = 0;
+  for (; used < _queue.size(); ++used) {
+    const Ev& e = _queue[used];
+    bool transition = false;
     switch (e.type) {
       case EvType::Down:
-        if (!_held) _pressed = true;
+        transition = !_held;
+        _pressed = _pressed || transition;
         _held = true;
         _position = e.pos;
         break;
       case EvType::Move: _position = e.pos; break;
       case EvType::Up:
-        if (_held) _released = true;
+        transition = _held;
+        _released = _released || transition;
         _held = false;
         _position = e.pos;
         break;
@@ -39,8 +49,12 @@ void Input::BeginFrame() {
         break;
       case EvType::KeyUp: _keysHeld[static_cast<int>(e.key)] = false; break;
     }
+    if (transition) {
+      ++used;
+      break;
+    }
   }
-  _queue.clear();
+  _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 void Input::Reset() {

@@ -2,7 +2,8 @@
 // Input: the primary pointer (mouse button 0 or the first finger) and keys,
 // as seen by the game for the current frame. Devices (the app's SDL layer),
 // tests and the bot all feed it through the same injection calls; the world
-// turns what was fed since the last frame into this frame's state.
+// turns what was fed since the last frame into this frame's state, one
+// pointer press or release a frame (the rest waits for the next frame).
 
 #include <bitset>
 #include <vector>
@@ -27,7 +28,8 @@ class Input {
   bool KeyPressed(Key k) const { return _keysPressed[static_cast<int>(k)]; }
   bool KeyHeld(Key k) const { return _keysHeld[static_cast<int>(k)]; }
 
-  // Injection (takes effect at the start of the next frame).
+  // Injection (takes effect at the start of the next frame; a second press
+  // or release fed before that frame takes effect on the frame after).
   void InjectPointerDown(Vec2 position);
   void InjectPointerMove(Vec2 position);
   void InjectPointerUp(Vec2 position);
@@ -37,7 +39,8 @@ class Input {
   // Down and up within one frame.
   void InjectKeyTap(Key k) { InjectKeyDown(k); InjectKeyUp(k); }
 
-  // Called by the world at the start of each frame.
+  // Called by the world at the start of each frame: applies what was fed,
+  // up to and including the first press or release.
   void BeginFrame();
   // Forget everything (scene tests start from a clean slate).
   void Reset();

@@ -122,7 +122,7 @@ bool WritePng(const std::string& path, int w, int h) {
 
 void RequestQuit() { gQuit = true; }
 
-int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perFrameHook) {
+int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook) {
   gQuit = false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "skybrawl: cannot start SDL: %s\n", SDL_GetError());
@@ -256,18 +256,21 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
                   -SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
         pointer.Stick(axis);
       }
-      if (perFrameHook) perFrameHook();
 
       auto now = std::chrono::steady_clock::now();
       double elapsed = std::chrono::duration<double>(now - last).count();
       last = now;
       auto simStart = std::chrono::steady_clock::now();
-      if (screenshot) {
+      auto step = [&] {
+        if (perStepHook) perStepHook();
         world.Step(static_cast<float>(kStep));
+      };
+      if (screenshot) {
+        step();
       } else {
         accumulator = std::min(accumulator + elapsed, kStep * 5);
         while (accumulator >= kStep) {
-          world.Step(static_cast<float>(kStep));
+          step();
           accumulator -= kStep;
         }
       }

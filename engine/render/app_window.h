@@ -8,8 +8,10 @@
 // one none. With a screenshot path set, every drawn frame runs exactly one
 // step so the picture after N frames is the same on every machine.
 //
-// Input: the mouse's left button and the first finger are the primary
-// pointer (pixels, origin bottom-left); keys of engine/input; a gamepad's
+// Input: device events are fed as they arrive and each step applies them up
+// to the next press or release, so a tap within one drawn frame is seen
+// down on one step and up on the next. The mouse's left button and the
+// first finger are the primary pointer (pixels, origin bottom-left); keys of engine/input; a gamepad's
 // left stick acts as a drag from a point low on the screen, so it steers
 // like a finger. F11 toggles fullscreen, F3 the frame-time overlay. Haptic
 // pulses rumble the gamepad.
@@ -32,10 +34,10 @@ struct WindowOptions {
 };
 
 // Runs until the window closes, RequestQuit() is called, or the screenshot
-// is written. perFrameHook runs once per drawn frame, before its simulation
-// steps. Returns 0 on success, 1 if the window or GL context cannot be made
+// is written. perStepHook runs before every simulation step (the autopilot
+// decides once per step, as it does headless). Returns 0 on success, 1 if the window or GL context cannot be made
 // or the screenshot cannot be written (with a message on stderr).
-int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perFrameHook = {});
+int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook = {});
 // Ends RunWindowed after the current frame.
 void RequestQuit();
 

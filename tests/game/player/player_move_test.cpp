@@ -82,9 +82,11 @@ TEST_F(Steering, ReleasingGlidesToAStopWhileDisablingStopsAtOnce) {
   EXPECT_EQ(events, (std::vector<std::string>{"MoveStarted", "FingerUpped", "MoveStopped"}));
 }
 
-TEST_F(Steering, APressAndAReleaseInOneFrameStartThenLift) {
+TEST_F(Steering, APressAndAReleaseFedBetweenTwoFramesStartThenLift) {
   world.GetInput().InjectPointerDown({10, 10});
   world.GetInput().InjectPointerUp({10, 10});
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"MoveStarted"}));
   Step();
   EXPECT_EQ(events, (std::vector<std::string>{"MoveStarted", "FingerUpped"}));
 }
