@@ -110,75 +110,111 @@ std::unique_ptr<Bot> MakePlayer(const Options& opt) {
   return bot;
 }
 
-// Plays until each run ends (a win, a loss or the time limit) and prints one
-// summary line per run. A run is one level scene; with --runs the bot goes on
-// from the result screen into the next one.
+// Follows the runs of a session, one step at a time, and prints one summary
+// line per run: a run is one level scene, from its start to a win, a loss
+// or the time limit; with --runs the player goes on from the result screen
+// into the next one. The same tracker serves the headless loop and a
+// window with the autopilot in it.
+class RunTracker {
+ public:
+  RunTracker(const Options& opt, bool hasPlayer)
+      : _limit(opt.maxSeconds > 0 ? opt.maxSeconds : kDefaultHeadlessSeconds),
+        _hasPlayer(hasPlayer),
+        _runsLeft(opt.runs) {}
+
+  // Call after every step; false once the session is over.
+  bool AfterStep(sb::World& world) {
+    const void* hub = game::GameEventsHolder::Instance();
+    switch (_phase) {
+      case Phase::Outside:
+        // A person (or nobody) in the menu counts as a run there; a player
+        // is given the time limit to start a level from it.
+        if (hub || !_hasPlayer) return Begin(world, hub), true;
+        if ((_idle += kFrameStep) > _limit) {
+          std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", _limit);
+          return Stop(3);
+        }
+        return true;
+      case Phase::Playing:
+        if (hub != _hub) return End(world);  // another scene took over
+        _status = game::GetRunStatus(world);
+        ++_frames;
+        _seconds += kFrameStep;
+        if (_status.result != "none") _phase = Phase::Result;
+        else if (_seconds >= _limit) return End(world);
+        return true;
+      case Phase::Result:
+        if (hub != _hub || (_idle += kFrameStep) >= kResultScreenSeconds) return End(world);
+        return true;
+      case Phase::Between:
+        if (hub != _hub) {
+          _phase = Phase::Outside;
+          _idle = 0;
+          return AfterStep(world);
+        }
+        if ((_idle += kFrameStep) >= 30.0) {
+          std::fprintf(stderr, "skybrawl: the next run did not start from the result screen\n");
+          return Stop(3);
+        }
+        return true;
+      case Phase::Done: return false;
+    }
+    return false;
+  }
+
+  int ExitCode() const { return _exitCode; }
+
+ private:
+  enum class Phase { Outside, Playing, Result, Between, Done };
+
+  void Begin(sb::World& world, const void* hub) {
+    _phase = Phase::Playing;
+    _hub = hub;
+    _level = world.ActiveScene().BuildIndex();
+    _seconds = 0;
+    _idle = 0;
+    _frames = 0;
+    _status = {};
+  }
+
+  bool End(sb::World& world) {
+    _status = game::GetRunStatus(world);
+    PrintSummary(_level, _seconds, _frames, _status);
+    const bool ended = _status.result == "win" || _status.result == "lose";
+    if (!ended) return Stop(_hasPlayer ? 3 : 0);
+    if (--_runsLeft == 0) return Stop(0);
+    _phase = Phase::Between;
+    _idle = 0;
+    return true;
+  }
+
+  bool Stop(int exitCode) {
+    _exitCode = exitCode;
+    _phase = Phase::Done;
+    return false;
+  }
+
+  const double _limit;
+  const bool _hasPlayer;
+  int _runsLeft;
+  Phase _phase = Phase::Outside;
+  const void* _hub = nullptr;  // the hub of the level being played
+  int _level = 0;
+  double _seconds = 0, _idle = 0;
+  uint64_t _frames = 0;
+  game::RunStatus _status;
+  int _exitCode = 0;
+};
+
 int RunHeadless(sb::World& world, const Options& opt) {
-  const double limit = opt.maxSeconds > 0 ? opt.maxSeconds : kDefaultHeadlessSeconds;
   std::unique_ptr<Bot> bot = MakePlayer(opt);
   PlayerFeed feed(bot.get(), opt.renderFps);
-  int runsLeft = opt.runs;
-  bool allEnded = true;
-  // Frames outside any run (the menu, scene changes) are bounded too.
-  double idleSeconds = 0;
-  while (runsLeft > 0) {
-    const void* scene = game::GameEventsHolder::Instance();
-    const int level = world.ActiveScene().BuildIndex();
-    double seconds = 0, resultAt = -1;
-    uint64_t frames = 0;
-    game::RunStatus status;
-    bool inLevel = scene != nullptr || !bot;
-    while (true) {
-      feed.BeforeStep(world);
-      world.Step(kFrameStep);
-      if (game::GameEventsHolder::Instance() != scene) break;  // another scene took over
-      if (!inLevel) {
-        idleSeconds += kFrameStep;
-        if (idleSeconds > limit) break;
-        continue;
-      }
-      status = game::GetRunStatus(world);
-      if (resultAt < 0) {
-        ++frames;
-        seconds += kFrameStep;
-        if (status.result != "none") resultAt = seconds;
-        if (seconds >= limit) break;
-      } else if ((idleSeconds += kFrameStep) >= kResultScreenSeconds) {
-        break;
-      }
-    }
-    if (!inLevel) {
-      if (game::GameEventsHolder::Instance() == nullptr) {
-        std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", limit);
-        return bot ? 3 : 0;
-      }
-      idleSeconds = 0;
-      continue;
-    }
-    idleSeconds = 0;
-    status = game::GetRunStatus(world);
-    PrintSummary(level, seconds, frames, status);
-    bool ended = status.result == "win" || status.result == "lose";
-    allEnded = allEnded && ended;
-    --runsLeft;
-    if (!ended) break;
-    if (runsLeft > 0) {
-      // Wait for the bot to continue into the next scene.
-      const void* old = game::GameEventsHolder::Instance();
-      double waited = 0;
-      while (game::GameEventsHolder::Instance() == old && waited < 30.0) {
-        feed.BeforeStep(world);
-        world.Step(kFrameStep);
-        waited += kFrameStep;
-      }
-      if (game::GameEventsHolder::Instance() == old) {
-        std::fprintf(stderr, "skybrawl: the next run did not start from the result screen\n");
-        return 3;
-      }
-    }
-  }
-  if (allEnded || !bot) return 0;
-  return 3;
+  RunTracker runs(opt, bot != nullptr);
+  do {
+    feed.BeforeStep(world);
+    world.Step(kFrameStep);
+  } while (runs.AfterStep(world));
+  return runs.ExitCode();
 }
 
 }  // namespace
@@ -213,7 +249,16 @@ int RunSession(const Options& opt) {
     w.screenshotFrames = opt.frames;
     std::unique_ptr<Bot> bot = MakePlayer(opt);
     if (!bot) return sb::RunWindowed(world, w);
-    return sb::RunWindowed(world, w, [&] { bot->Drive(world); });
+    // The autopilot in a window plays the same runs as headless, one
+    // decision a step, and the window closes when they are over.
+    RunTracker runs(opt, true);
+    bool stepped = false;
+    const int rc = sb::RunWindowed(world, w, [&] {
+      if (stepped && !runs.AfterStep(world)) sb::RequestQuit();
+      stepped = true;
+      bot->Drive(world);
+    });
+    return rc != 0 ? rc : runs.ExitCode();
   }
 #endif
   if (!opt.screenshot.empty()) {
