@@ -37,9 +37,7 @@ void CameraFocus::OnElevatorStartMove() {
   SetSmoothSourceWeight(_elevatorWeightOnMoving, _playerWeightOnMoving, _easeDuration);
 }
 
-void CameraFocus::OnLastPlatfomLeft() {
-  if (_positionConstraint) _positionConstraint->SetEnabled(false);
-}
+void CameraFocus::OnLastPlatfomLeft() { OnElevatorStartMove(); }
 
 void CameraFocus::WriteSource(size_t index, const sb::WeightedTransform& source) {
   if (!_positionConstraint) return;

@@ -2,10 +2,11 @@
 // CameraFocus: the camera rig follows a weighted blend of the hero (source 0
 // of its position constraint) and the elevator (source 1). The elevator's
 // callbacks shift the weights: toward the hero while he fights, toward the
-// elevator once a platform is cleared and while it travels; when the
-// elevator leaves the last platform the constraint is switched off and the
-// rig stays where it is. Before the first arrival the weights are the ones
-// set on the constraint in the scene.
+// elevator once a platform is cleared and while it travels, the last ride
+// to the finish included: the camera goes along and frames the finish
+// platform as the hero arrives (a rig left behind showed an empty sky up to
+// the result screen). Before the first arrival the weights are the ones set
+// on the constraint in the scene.
 //
 // Each transition tweens both weights over its duration with _ease, on
 // scaled time. A transition does not stop one still running; both keep

@@ -50,8 +50,11 @@ void CanvasesManager::OnGameplayStarted() {
 void CanvasesManager::OnPlayerFinished() {
   if (!_gameOverCanvas) return;  // scene error
   _gameOverCanvas->OnPlayerWin();
-  _gameOverCanvas->Show(UIElement::Action());
   if (_gameplayCanvas) _gameplayCanvas->Hide(UIElement::Action());
+  // The camera arrives at the finish with the hero; a moment to see it
+  // before the result covers it, when the designer gives one.
+  if (_finishCanvasShowDelayOnWin > 0) Invoke(_finishCanvasShowDelayOnWin, [this] { ShowFinishCanvas(); });
+  else ShowFinishCanvas();
 }
 
 void CanvasesManager::OnPlayerDied() {
@@ -69,6 +72,7 @@ void CanvasesManager::Reflect(sb::TypeBuilder<CanvasesManager>& t) {
       .Field("_pauseCanvas", &CanvasesManager::_pauseCanvas)
       .Field("_tutorialCanvas", &CanvasesManager::_tutorialCanvas)
       .Field("_finishCanvasShowDelayOnLose", &CanvasesManager::_finishCanvasShowDelayOnLose)
+      .Field("_finishCanvasShowDelayOnWin", &CanvasesManager::_finishCanvasShowDelayOnWin)
       .Method("ShowPauseCanvas", &CanvasesManager::ShowPauseCanvas)
       .Method("HidePauseCanvas", &CanvasesManager::HidePauseCanvas)
       .Method("ShowFinishCanvas", &CanvasesManager::ShowFinishCanvas);

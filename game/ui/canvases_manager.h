@@ -2,9 +2,10 @@
 // CanvasesManager: switches the level's screens. The tutorial hint gives
 // way to the gameplay screen at the first touch; the pause buttons swap the
 // gameplay and pause screens (through scene bindings; the time scale is
-// switched by their own bindings); a finish brings up the result screen at
-// once, a death after _finishCanvasShowDelayOnLose seconds of scaled time,
-// so a pause holds that delay. One per level scene.
+// switched by their own bindings); a finish brings up the result screen
+// after _finishCanvasShowDelayOnWin seconds (at once by default), a death
+// after _finishCanvasShowDelayOnLose, both on scaled time, so a pause holds
+// them. One per level scene.
 
 #include "engine/ui/canvas.h"
 #include "game/ui/ui_element.h"
@@ -39,6 +40,7 @@ class CanvasesManager : public sb::Component {
   sb::Ref<UIElement> _pauseCanvas;
   sb::Ref<sb::Canvas> _tutorialCanvas;
   float _finishCanvasShowDelayOnLose = 1.5f;
+  float _finishCanvasShowDelayOnWin = 0;
 };
 
 }  // namespace game

@@ -152,10 +152,14 @@ TEST_F(LevelScreens, ADeathShowsTheResultAfterTheDelayAndAPauseHoldsIt) {
   EXPECT_EQ(Find("Result Canvas/Safe Area/Panel/Result").GetComponent<sb::Label>()->Text(), "FAILED!");
 }
 
-TEST_F(LevelScreens, AFinishShowsTheResultInTheSameFrameWithTheClearedPlatformsMarked) {
+TEST_F(LevelScreens, AFinishShowsTheResultAfterALookAtTheFinishWithTheClearedPlatformsMarked) {
   StartGameplay();
   PlatformAt("P1").SetIsCompleted(true);
   Hub().PlayerFinishedRaise();
+  EXPECT_FALSE(Active("Result Canvas")) << "the level's screens give 1.2 s to see the finish";
+  StepSeconds(1.1f);
+  EXPECT_FALSE(Active("Result Canvas"));
+  StepSeconds(0.2f);
   EXPECT_TRUE(Active("Result Canvas"));
   EXPECT_EQ(Find("Result Canvas/Safe Area/Panel/Result").GetComponent<sb::Label>()->Text(), "COMPLETED!");
   auto* row = Find("Result Canvas/Safe Area/Panel/Platforms").GetComponent<ProgressLoaderToResult>();

@@ -144,7 +144,7 @@ TEST_F(Rides, AssigningASecondListenerReplacesTheFirst) {
 
 struct Camera : WorldLevel {};
 
-TEST_F(Camera, FollowsTheBlendAndFreezesOnceTheElevatorLeavesTheLastPlatform) {
+TEST_F(Camera, FollowsTheBlendAndGoesAlongOnTheLastRideToTheFinish) {
   LevelSpec spec;
   spec.platforms = {PlatformSpec{{EnemySpec{}}}, PlatformSpec{{EnemySpec{}}}};
   spec.moveSpeed = 10;
@@ -171,10 +171,12 @@ TEST_F(Camera, FollowsTheBlendAndFreezesOnceTheElevatorLeavesTheLastPlatform) {
   KillAll(1);
   ASSERT_TRUE(StepUntil([&] { return TheElevator().IsPlayerOn(); }));
   ASSERT_TRUE(StepUntil([&] { return glm::length(TheElevator().GetTransform().Position() - DockOf(1)) > 0.5f; }));
-  const sb::Vec3 frozen = Rig().Position();
+  const sb::Vec3 left = Rig().Position();
   Step(60);
   EXPECT_GT(glm::length(TheElevator().GetTransform().Position() - DockOf(1)), 5.0f) << "the hero rides on";
-  EXPECT_LT(glm::length(Rig().Position() - frozen), 1e-4f);
+  EXPECT_GT(glm::length(Rig().Position() - left), 4.0f) << "and the camera with him";
+  EXPECT_NEAR(focus->ElevatorWeight(), 1, 1e-4f) << "framing the ride, as between platforms";
+  EXPECT_NEAR(focus->PlayerWeight(), 0, 1e-4f);
 }
 
 }  // namespace
