@@ -5,6 +5,7 @@
 #include "game/ui/finish_canvas.h"
 #include "game/ui/gameplay_canvas.h"
 #include "game/ui/pause_canvas.h"
+#include "game/ui/pause_keys.h"
 #include "game/ui/pause_panel.h"
 #include "game/ui/platform_pass_view.h"
 #include "game/ui/platforms_pass_progress_presenter.h"
@@ -26,6 +27,7 @@ void RegisterScreenTypes(sb::TypeRegistry& registry) {
   registry.Add<ScaleTweener, UIElement>("ScaleTweener");
   registry.Add<CanvasesManager>("CanvasesManager");
   registry.Add<CustomButton>("CustomButton");
+  registry.Add<PauseKeys>("PauseKeys");
   registry.Add<SafaArea>("SafaArea");
   registry.Add<ShowOnEnable>("ShowOnEnable");
   registry.Add<PlatformPassView>("PlatformPassView");

@@ -193,6 +193,31 @@ TEST_F(LevelScreens, ThePauseButtonStopsTimeAndThePanelGrowsAndShrinksAtTimeScal
   EXPECT_FALSE(Active("Pause Canvas"));
 }
 
+TEST_F(LevelScreens, EscapeAndPPauseAndResumeAsTheButtonsDoButOnlyDuringTheRun) {
+  auto press = [&](sb::Key key) {
+    world.GetInput().InjectKeyTap(key);
+    Step();
+  };
+  press(sb::Key::Escape);
+  EXPECT_EQ(sb::Time::TimeScale(), 1.0f) << "no pause before the first touch";
+  StartGameplay();
+  StepSeconds(0.5f);
+  press(sb::Key::Escape);
+  EXPECT_EQ(sb::Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(Active("Pause Canvas")) << "one press pauses and does not resume in the same frame";
+  StepSeconds(0.6f);
+  press(sb::Key::P);
+  EXPECT_EQ(sb::Time::TimeScale(), 1.0f);
+  EXPECT_TRUE(Active("Gameplay Canvas"));
+  press(sb::Key::P);
+  EXPECT_EQ(sb::Time::TimeScale(), 0.0f);
+  press(sb::Key::Escape);
+  EXPECT_EQ(sb::Time::TimeScale(), 1.0f);
+  Hub().PlayerFinishedRaise();
+  press(sb::Key::Escape);
+  EXPECT_EQ(sb::Time::TimeScale(), 1.0f) << "the run is over";
+}
+
 TEST(PauseScreen, ThePanelReportsTheEndOfItsGrowthOnUnscaledTime) {
   sb::World world;
   sb::Scene& scene = world.NewScene("pause");
