@@ -1,11 +1,17 @@
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/data/loader.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/ui/screen.h"
 #include "engine/services/prefs.h"
 #include "engine/time/time.h"
 #include "game/combat/damage_reciever.h"
+#include "game/combat/item_abbility_target.h"
 #include "game/enemies/disintegration_effect.h"
 #include "game/enemies/enemy_abbility_target.h"
 #include "game/enemies/enemy_controller.h"
@@ -122,6 +128,68 @@ TEST_P(Levels, EveryEnemyKilledByTheLasersDissolvesAndIsSwitchedOff) {
   Step(static_cast<int>(2.0f / world_test::kFrame));
   for (auto* dissolve : dissolving)
     EXPECT_FALSE(dissolve->GetGameObject().ActiveInHierarchy()) << "still dissolving after 2 s";
+}
+
+// The walkable tops of the level: every solid collider on the ground layer.
+struct Floor {
+  sb::Vec3 min, max;
+  bool Holds(sb::Vec3 lo, sb::Vec3 hi, float margin) const {
+    return lo.x >= min.x + margin && hi.x <= max.x - margin && lo.z >= min.z + margin && hi.z <= max.z - margin;
+  }
+};
+
+std::vector<Floor> Floors(sb::Scene& scene) {
+  std::vector<Floor> floors;
+  const int ground = sb::Layers::NameToLayer("Ground");
+  for (sb::Collider* c : scene.FindObjectsOfType<sb::Collider>()) {
+    if (c->IsTrigger() || c->GetGameObject().Layer() != ground) continue;
+    Floor f;
+    c->GetBounds(f.min, f.max);
+    floors.push_back(f);
+  }
+  return floors;
+}
+
+TEST_P(Levels, EveryThrowableItemStartsWhollyOnAFloor) {
+  const std::vector<Floor> floors = Floors(world.ActiveScene());
+  ASSERT_FALSE(floors.empty());
+  int items = 0;
+  for (game::ItemAbbilityTarget* item : world.ActiveScene().FindObjectsOfType<game::ItemAbbilityTarget>()) {
+    for (sb::Collider* c : item->GetComponentsInChildren<sb::Collider>()) {
+      if (c->IsTrigger()) continue;
+      sb::Vec3 lo, hi;
+      c->GetBounds(lo, hi);
+      // A rounded floor's corners are not walkable; keep a hand's width in.
+      const bool held = std::any_of(floors.begin(), floors.end(), [&](const Floor& f) { return f.Holds(lo, hi, 0.4f); });
+      EXPECT_TRUE(held) << item->GetGameObject().Name() << " reaches over an edge: x " << lo.x << ".." << hi.x
+                        << ", z " << lo.z << ".." << hi.z;
+      ++items;
+    }
+  }
+  EXPECT_GT(items, 0);
+}
+
+TEST_P(Levels, NoStickDirectionSteersTheHeroOffHisPlatform) {
+  for (auto& enemy : Refs().Enemies()) enemy->GetGameObject().SetActive(false);
+  const std::vector<Floor> floors = Floors(world.ActiveScene());
+  sb::Input& input = world.GetInput();
+  const sb::Vec2 anchor(sb::Screen::Width() * 0.5f, sb::Screen::Height() * 0.3f);
+  const float startY = Hero().GetTransform().Position().y;
+  for (int i = 0; i < 8; ++i) {
+    const float a = 6.2831853f * i / 8;
+    input.InjectPointerDown(anchor);
+    input.InjectPointerMove(anchor + sb::Vec2(std::cos(a), std::sin(a)) * 120.0f);
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+      Step();
+      const sb::Vec3 p = Hero().GetTransform().Position();
+      const bool onFloor = std::any_of(floors.begin(), floors.end(), [&](const Floor& f) { return f.Holds(p, p, -0.05f); });
+      ASSERT_TRUE(onFloor && p.y > startY - 0.2f)
+          << "direction " << i << ", frame " << frame << ": the hero is off the floor at " << p.x << ", " << p.y << ", "
+          << p.z;
+    }
+    input.InjectPointerUp(anchor);
+    Step(2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildIndex, Levels, ::testing::Values(1, 2, 3));
