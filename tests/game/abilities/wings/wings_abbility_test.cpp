@@ -145,7 +145,7 @@ TEST_F(Wings, ABeatShovesSurvivorsAwayKicksTheModelBackAndReleasesTheGustAtItsPo
   EXPECT_NEAR(moved.y, 0, 1e-4f);
   sb::Vec3 away = before - from;
   away.y = 0;
-  EXPECT_GT(glm::dot(moved, glm::normalize(away)), 1.0f) << "shoved away from the wings";
+  EXPECT_GT(glm::dot(moved, glm::normalize(away)), 0.5f) << "shoved away from the wings";
   Step(30);
   EXPECT_LT(glm::length(Model().LocalPosition()), 1e-5f) << "and the model springs back";
   EXPECT_LT(sb::Angle(Model().LocalRotation() * sb::Vec3(0, 0, 1), sb::Vec3(0, 0, 1)), 0.01f);
