@@ -178,7 +178,9 @@ void WingsAbbility::CompleteAttack() {
   for (const sb::Ref<AbbilityTarget>& ref : _beat) {
     if (!ref) continue;
     AbbilityTarget* target = ref.Get();
-    // Not TakeAttack: a gust is no hit that the target gets to react to.
+    // TakeDamage, not TakeAttack: what TakeAttack adds (an item turning into
+    // a trigger to be thrown, a tentacle's catch) is for other abilities; a
+    // gust leaves a dead item solid where it lies.
     target->TakeDamage(this);
     if (!ref) continue;
     if (target->Health() <= 0) target->Die(this);
