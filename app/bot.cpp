@@ -9,7 +9,9 @@
 #include "engine/ui/screen.h"
 #include "game/flow/game_events_holder.h"
 #include "game/ui/custom_button.h"
+#include "game/combat/abbility.h"
 #include "game/combat/damage_reciever.h"
+#include "game/combat/sphere_overlap_target_finder.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/references_holder.h"
 #include "game/world/elevator.h"
@@ -31,6 +33,17 @@ constexpr float kDragPixels = 120.0f;
 constexpr float kFinishReach = 12.0f;
 
 float FlatDistance(sb::Vec3 a, sb::Vec3 b) { return glm::length(sb::Vec2(a.x - b.x, a.z - b.z)); }
+
+// How near the hero stands to let his ability work: kEngageDistance, or
+// closer for an ability whose finder reaches less far (the wings blow
+// only what is within their sphere, and a gust can leave an enemy standing
+// just beyond it).
+float EngageDistance(const game::PlayerController& hero) {
+  constexpr float kReachMargin = 0.5f;
+  const game::Abbility* ability = hero.GetAbbility();
+  const auto* finder = ability ? ability->GetComponent<game::SphereOverlapTargetFinder>() : nullptr;
+  return finder ? std::min(kEngageDistance, finder->Radius() - kReachMargin) : kEngageDistance;
+}
 
 bool Standing(const game::EnemyController* e) {
   if (!e || !e->GetGameObject().ActiveInHierarchy()) return false;
@@ -186,7 +199,7 @@ void Bot::DriveLevel(sb::World& world) {
         // The platform's origin may lie on its rim, where the elevator docks;
         // heading for the nearest enemy always leads across the arena.
         WalkToward(input, me, target->GetTransform().Position());
-      } else if (nearest > kEngageDistance) {
+      } else if (nearest > EngageDistance(*hero)) {
         WalkToward(input, me, target->GetTransform().Position());
       } else {
         Stand(input);

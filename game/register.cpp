@@ -11,6 +11,7 @@
 #include "game/combat/register_targeting.h"
 #include "game/enemies/register_enemy_deaths.h"
 #include "game/abilities/lasers/register_lasers.h"
+#include "game/abilities/wings/register_wings.h"
 #include "game/ui/register_screens.h"
 #include "game/economy/register_result_presenters.h"
 
@@ -29,6 +30,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterTargetingTypes(registry);
   RegisterEnemyDeathTypes(registry);
   RegisterLasersTypes(registry);
+  RegisterWingsTypes(registry);
   RegisterScreenTypes(registry);
   RegisterResultPresenterTypes(registry);
 }

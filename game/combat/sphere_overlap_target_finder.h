@@ -38,6 +38,8 @@ class SphereOverlapTargetFinder : public AbbilityTargetFinder {
     _detectionLayer = detection, _wallsLayer = walls;
   }
   void SetPlayer(sb::Transform* player);
+  // Units from the finder's position (plus offset) that a target may stand.
+  float Radius() const { return _radius; }
 
   static void Reflect(sb::TypeBuilder<SphereOverlapTargetFinder>& t);
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The autopilot plays levels 1 to 3 with the lasers for a few seeds and must
-# win at least two of the three levels with every seed. A run that does not
-# end (exit code 3: the time limit) or fails to start counts as a failure of
-# the test, not as a lost level. Meant for the release build (a few seconds
+# The autopilot plays levels 1 to 3 with one ability (the lasers unless a
+# third argument names another) for a few seeds and must win at least two of
+# the three levels with every seed. A run that does not end (exit code 3: the
+# time limit) or fails to start counts as a failure of the test, not as a
+# lost level. Meant for the release build (a few seconds
 # in all); a debug build takes about a minute and a half.
 set -euo pipefail
 exe="$1"
+ability="${3:-Lasers}"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 failed=0
@@ -13,9 +15,9 @@ for seed in 1 2 3; do
   wins=0
   for level in 1 2 3; do
     status=0
-    line=$("$exe" --headless --bot --level "$level" --ability Lasers --seed "$seed" --max-seconds 150 \
+    line=$("$exe" --headless --bot --level "$level" --ability "$ability" --seed "$seed" --max-seconds 150 \
              --data-dir "$data" --reset-progress | tail -n 1) || status=$?
-    echo "seed $seed: $line"
+    echo "$ability, seed $seed: $line"
     if [[ $status -ne 0 ]]; then
       echo "seed $seed, level $level: exit code $status (3 is a run that did not end)" >&2
       failed=1
