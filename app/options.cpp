@@ -12,7 +12,7 @@ Plays Skybrawl in a window, or without one with --headless.
 
   --headless           run without a window (also when no display is found)
   --level N            start in the scene with build index N (0 is the main menu)
-  --ability NAME       pick this ability for the run (Lasers, Fireball, Fist, Wings, Tentacles)
+  --ability NAME       pick this ability for the run (Lasers, Fireball, FistPunch, Tentacles, Wings)
   --seed S             seed the random generator (a whole number >= 0)
   --data-dir DIR       keep saved data in DIR instead of $XDG_DATA_HOME/skybrawl
   --reset-progress     forget all saved data before starting

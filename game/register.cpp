@@ -12,6 +12,7 @@
 #include "game/enemies/register_enemy_deaths.h"
 #include "game/abilities/lasers/register_lasers.h"
 #include "game/abilities/wings/register_wings.h"
+#include "game/abilities/fist/register_fist.h"
 #include "game/ui/register_screens.h"
 #include "game/economy/register_result_presenters.h"
 
@@ -31,6 +32,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterEnemyDeathTypes(registry);
   RegisterLasersTypes(registry);
   RegisterWingsTypes(registry);
+  RegisterFistTypes(registry);
   RegisterScreenTypes(registry);
   RegisterResultPresenterTypes(registry);
 }
