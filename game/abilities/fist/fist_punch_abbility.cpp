@@ -74,6 +74,7 @@ void FistPunchAbbility::Attack() {
     return;
   }
   _targets = _targetFinder->Find();
+  _deadFiltered = false;
   if (_targets.Count() > 0) _attackCoroutine = StartRoutine(KillTargets());
 }
 
@@ -122,7 +123,10 @@ void FistPunchAbbility::CompleteAttack() {
     Stun(target);
   }
   _landing.clear();
-  _targets = _targets.Where([](AbbilityTarget* t) { return !t->IsDead(); });
+  // The filter is the same at every landing: one is enough, and the live
+  // answer keeps no pile of them for the whole attack.
+  if (!_deadFiltered) _targets = _targets.Where([](AbbilityTarget* t) { return !t->IsDead(); });
+  _deadFiltered = true;
 }
 
 void FistPunchAbbility::Stun(AbbilityTarget* target) {

@@ -87,6 +87,8 @@ class FistPunchAbbility : public Abbility {
   // within one call leaves a finished handle behind too, and that one must
   // not lock the ability.
   bool _isHidden = false;
+  // Whether _targets already leaves out the dead.
+  bool _deadFiltered = false;
   // One landing's targets, held while their hits run (a hit can switch
   // objects off or destroy them); reused from landing to landing.
   std::vector<sb::Ref<AbbilityTarget>> _landing;
