@@ -13,6 +13,7 @@
 #include "game/abilities/lasers/register_lasers.h"
 #include "game/abilities/wings/register_wings.h"
 #include "game/abilities/fist/register_fist.h"
+#include "game/abilities/fireball/register_fireball.h"
 #include "game/ui/register_screens.h"
 #include "game/economy/register_result_presenters.h"
 
@@ -33,6 +34,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterLasersTypes(registry);
   RegisterWingsTypes(registry);
   RegisterFistTypes(registry);
+  RegisterFireballTypes(registry);
   RegisterScreenTypes(registry);
   RegisterResultPresenterTypes(registry);
 }
