@@ -34,7 +34,12 @@ sb::Routine BurnMover::Panic() {
   while (_agent) {
     const sb::Vec3 v = sb::Random::OnUnitSphere();
     const sb::Vec3 here = GetTransform().Position();
-    _agent->SetDestination(sb::Vec3(here.x + v.x * kPanicRadius, here.y, here.z + v.z * kPanicRadius));
+    // Arenas are small beside the run's reach: a point off the mesh is
+    // pulled in towards the enemy until the mesh takes it, so the panic
+    // goes on at the edge instead of stalling on the last heading.
+    float reach = kPanicRadius;
+    for (int tries = 0; tries < kPanicTries; ++tries, reach *= 0.5f)
+      if (_agent->SetDestination(sb::Vec3(here.x + v.x * reach, here.y, here.z + v.z * reach))) break;
     co_await sb::Wait::Seconds(_changeDirectionDelay);
   }
 }

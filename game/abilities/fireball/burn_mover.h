@@ -3,8 +3,8 @@
 // own mover is off (so it neither chases nor attacks), its attack is
 // stopped, the burning flag is on and the mover's navigation agent is sent
 // every _changeDirectionDelay seconds to a random point up to 10 units away
-// (nearer when the draw points mostly up or down), with no stopping
-// distance. Destroying it gives everything back: the stopping distance it
+// (nearer when the draw points mostly up or down; pulled in when it lies off
+// the navigation mesh), with no stopping distance. Destroying it gives everything back: the stopping distance it
 // had, the flag off and the enemy's mover on again, which resumes the chase.
 //
 // Added and destroyed by the Burn, on the enemy's own object.
@@ -25,6 +25,8 @@ class BurnMover : public sb::Component {
  public:
   // Radius of the panic run's random points, units.
   static constexpr float kPanicRadius = 10;
+  // Draws pulled in by half towards the enemy before a heading is given up.
+  static constexpr int kPanicTries = 4;
 
   void Init(EnemyController* enemyController);
 

@@ -76,7 +76,8 @@ void Fireball::SetTargetBurning(AbbilityTarget& target) {
 void Fireball::OnFailed() {
   _failed = true;
   sb::Transform& self = GetTransform();
-  sb::Tweens::Move(self, self.Forward() * kFailedFlightDistance, _speed).SetSpeedBased();
+  // A drift at the fireball's own speed all the way, not an eased arrival.
+  sb::Tweens::Move(self, self.Forward() * kFailedFlightDistance, _speed).SetSpeedBased().SetEase(sb::Ease::Linear);
   if (_particle) _particle->Stop();
 }
 
