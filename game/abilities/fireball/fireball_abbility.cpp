@@ -78,6 +78,7 @@ void FireballAbbility::OnDestroy() {
 }
 
 void FireballAbbility::Hide() {
+  _isHidden = true;
   if (_leftHandParticle) _leftHandParticle->Stop();
   if (_rightHandParticle) _rightHandParticle->Stop();
   if (_player) _player->StopPlayFireballCast();
@@ -91,7 +92,9 @@ void FireballAbbility::StopAttack() {
 }
 
 void FireballAbbility::Attack() {
-  if (!_player || _player->IsMoving() || _attackCoroutine.IsRunning()) return;
+  // The attack loop keeps poking a dead hero: a new attack would turn his
+  // body to the enemies and put the casting flag back on.
+  if (_isHidden || !_player || _player->IsMoving() || _attackCoroutine.IsRunning()) return;
   if (!_targetFinder) {
     sb::Log::Error("FireballAbbility on '" + GetGameObject().Name() + "': no _targetFinder");
     return;

@@ -14,7 +14,7 @@
 //
 // The hand glows come with the template and are moved onto the hero's hand
 // anchors; the hero's death stops them and the casting flag (Hide), without
-// ending the attack.
+// ending an attack under way, and no further attack starts in this life.
 
 #include <vector>
 
@@ -96,6 +96,8 @@ class FireballAbbility : public Abbility {
   AbbilityTargets _targets;
   // The forget filter is the same test every time: once on an answer is enough.
   bool _targetsFiltered = false;
+  // Set by Hide: a dead hero starts no more attacks.
+  bool _isHidden = false;
 };
 
 }  // namespace game

@@ -211,17 +211,29 @@ TEST_F(Fireballs, WalkingEndsTheAttackAtOnceWhileThrownFireballsFlyOnAndHit) {
   EXPECT_FALSE(fireballs->IsAttackRunning()) << "no attack while the finger is down";
 }
 
-TEST_F(Fireballs, TheGlowsRideTheHandsAndStopWhenTheHeroDies) {
-  Arm("");
-  sb::ParticleSystem* left = Object("Hero/Hands/Left").GetTransform().Children().at(0)->GetGameObject().GetComponent<sb::ParticleSystem>();
-  sb::ParticleSystem* right = Object("Hero/Hands/Right").GetTransform().Children().at(0)->GetGameObject().GetComponent<sb::ParticleSystem>();
+TEST_F(Fireballs, TheGlowsRideTheHandsAndTheHerosDeathStopsThemWithoutEndingTheAttack) {
+  Arm(Probe("Target", {0, 0, 4}, 1000));
+  Pin("Target");
+  auto glowOn = [&](const char* hand) {
+    return Object(hand).GetTransform().Children().at(0)->GetGameObject().GetComponent<sb::ParticleSystem>();
+  };
+  sb::ParticleSystem* left = glowOn("Hero/Hands/Left");
+  sb::ParticleSystem* right = glowOn("Hero/Hands/Right");
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
   EXPECT_NEAR(left->GetTransform().LocalPosition().y, -0.04f, 1e-5f) << "the template's offset";
   EXPECT_TRUE(left->IsEmitting());
+  fireballs->Attack();
   fireballs->Hide();
   EXPECT_FALSE(left->IsEmitting());
   EXPECT_FALSE(right->IsEmitting());
+  EXPECT_TRUE(fireballs->IsAttackRunning()) << "the attack waits on for its targets";
+  Get("Target").dead = true;
+  Step();
+  ASSERT_FALSE(fireballs->IsAttackRunning());
+  Get("Target").dead = false;
+  fireballs->Attack();
+  EXPECT_FALSE(fireballs->IsAttackRunning()) << "a dead hero starts no new attack";
 }
 
 // The crate of the levels, on a floor: it survives a hit, burns where it

@@ -45,7 +45,8 @@ struct HeroWithFireballs : hero_test::HeroLevel {
     fireballs = scene.Instantiate(*ability, &hero->GetTransform(), true)->GetComponent<FireballAbbility>();
     fireballs->FindPosition();
     hero->SetAbbility(fireballs);
-    enemy = scene.Instantiate(*puncher, sb::Vec3(2, 0, 5.6f), sb::Quat(1, 0, 0, 0))->GetComponent<game::EnemyAbbilityTarget>();
+    sb::GameObject* puncherObject = scene.Instantiate(*puncher, sb::Vec3(2, 0, 5.6f), sb::Quat(1, 0, 0, 0));
+    enemy = puncherObject->GetComponent<game::EnemyAbbilityTarget>();
     enemy->SetHealth(1000);
     Step();
   }
@@ -66,9 +67,9 @@ struct HeroWithFireballs : hero_test::HeroLevel {
     return a->GetBool(a->GetParameter(4).nameHash);
   }
   size_t Thrown() { return world.ActiveScene().FindObjectsOfType<Fireball>(true).size(); }
-  sb::Vec3 Anchor(const char* side) {
-    return world.ActiveScene().Find(std::string("Hero/Body/Model/Hips/Spine/Chest/UpperArm.") + side + "/ForeArm." + side +
-                                    "/Hand." + side + "/" + (side[0] == 'L' ? "LeftHandAnchor" : "RightHandAnchor"))
+  sb::Vec3 LeftAnchor() {
+    return world.ActiveScene()
+        .Find("Hero/Body/Model/Hips/Spine/Chest/UpperArm.L/ForeArm.L/Hand.L/LeftHandAnchor")
         ->GetTransform()
         .Position();
   }
@@ -88,7 +89,7 @@ TEST_F(HeroWithFireballs, TheAttackLoopTurnsTheHeroAndTheClipsThrowsSendFireball
   ASSERT_EQ(Thrown(), 1u);
   EXPECT_NEAR(frames / 60.0, 0.225, 0.05) << "the left hand's throw in the clip";
   const Fireball* first = world.ActiveScene().FindObjectOfType<Fireball>(true);
-  EXPECT_LT(glm::distance(first->GetTransform().Position(), Anchor("L")), 0.2f);
+  EXPECT_LT(glm::distance(first->GetTransform().Position(), LeftAnchor()), 0.2f);
   Step(30);
   EXPECT_GE(Thrown(), 2u) << "and then the right one";
   // Turned to the enemy in half a second.
