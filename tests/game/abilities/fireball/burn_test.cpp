@@ -108,8 +108,8 @@ TEST_F(Burning, ThreeTicksOfThreeOneASecondThenTheFireGoesOutAndTheEnemyChasesAg
   EXPECT_TRUE(enemy.EnemyMover()->Enabled());
   EXPECT_FALSE(Flag(enemy, 2)) << "burning flag off";
 
-  PutHero({3, 0, 6});  // the mover re-plans once the hero stands somewhere new
-  ASSERT_TRUE(StepUntil([&] { return glm::length(enemy.GetTransform().Position() - sb::Vec3(3, 0, 6)) <= 4.0f; }, 400))
+  // The hero has not moved since the burn began: the enemy sets off all the same.
+  ASSERT_TRUE(StepUntil([&] { return glm::length(enemy.GetTransform().Position() - sb::Vec3(0, 0, 5)) <= 4.0f; }, 400))
       << "the chase is on again";
 }
 
