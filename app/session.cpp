@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/bot.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
@@ -21,6 +22,7 @@
 #include "game/combat/abbilities_collection_so.h"
 #include "game/flow/game_events_holder.h"
 #include "game/game.h"
+#include "game/ui/sound_controller.h"
 
 #ifdef SKYBRAWL_HAS_RENDER
 #include "engine/render/app_window.h"
@@ -228,6 +230,7 @@ int RunSession(const Options& opt) {
     sb::Prefs::Open(dataDir);
   }
   if (opt.resetProgress) sb::Prefs::DeleteAll();
+  game::SoundController::LoadCurrentState();
   std::string error;
   if (!opt.ability.empty() && !PickAbility(opt.ability, error)) {
     std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
@@ -247,8 +250,15 @@ int RunSession(const Options& opt) {
     sb::WindowOptions w;
     w.screenshotPath = opt.screenshot;
     w.screenshotFrames = opt.frames;
+    // Only a window makes sound; without a device the game plays on silently.
+    std::string audioError;
+    if (!sb::Audio::Open({}, &audioError)) sb::Log::Info("sound is off for this run: " + audioError);
     std::unique_ptr<Bot> bot = MakePlayer(opt);
-    if (!bot) return sb::RunWindowed(world, w);
+    if (!bot) {
+      const int rc = sb::RunWindowed(world, w);
+      sb::Audio::Close();
+      return rc;
+    }
     // The autopilot in a window plays the same runs as headless, one
     // decision a step, and the window closes when they are over.
     RunTracker runs(opt, true);
@@ -258,6 +268,7 @@ int RunSession(const Options& opt) {
       stepped = true;
       bot->Drive(world);
     });
+    sb::Audio::Close();
     return rc != 0 ? rc : runs.ExitCode();
   }
 #endif

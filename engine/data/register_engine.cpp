@@ -10,6 +10,7 @@ void RegisterAnimTypes(TypeRegistry& registry);
 void RegisterGraphicsTypes(TypeRegistry& registry);
 void RegisterUiTypes(TypeRegistry& registry);
 void RegisterTweenTypes(TypeRegistry& registry);
+void RegisterAudioTypes(TypeRegistry& registry);
 
 void RegisterEngineTypes(TypeRegistry& registry) {
   if (registry.Find("Prefab")) return;
@@ -21,6 +22,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
   RegisterGraphicsTypes(registry);
   RegisterUiTypes(registry);
   RegisterTweenTypes(registry);
+  RegisterAudioTypes(registry);
 }
 
 }  // namespace sb

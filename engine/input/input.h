@@ -14,7 +14,7 @@ namespace sb {
 
 enum class Key : int {
   Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, Alpha0,
-  Left, Right, Up, Down, Space, Escape, Enter, F3, F11, M, P, R,
+  Left, Right, Up, Down, Space, Escape, Enter, F3, F11, M, P, R, S,
   Count
 };
 

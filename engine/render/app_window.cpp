@@ -49,6 +49,7 @@ bool MapKey(SDL_Scancode sc, Key& out) {
     case SDL_SCANCODE_M: out = Key::M; return true;
     case SDL_SCANCODE_P: out = Key::P; return true;
     case SDL_SCANCODE_R: out = Key::R; return true;
+    case SDL_SCANCODE_S: out = Key::S; return true;
     default: return false;
   }
 }

@@ -100,6 +100,7 @@ sb::Routine Elevator::Move() {
     ++_index;
     Platform* next = _platforms[static_cast<size_t>(_index)].Get();
     OnMoveStarted();
+    RideStarted.Invoke();
     Board();
     if (next) {
       sb::Tween ride = sb::Tweens::Move(GetTransform(), next->GetTransform().Position(), _moveSpeed)
@@ -110,6 +111,7 @@ sb::Routine Elevator::Move() {
     if (_player) _player->EnableAttack();
     Disembark();
     SwitchWalkableArea(_surface.Get(), nullptr);
+    RideEnded.Invoke();
     OnArrived();
   }
 
@@ -123,6 +125,7 @@ sb::Routine Elevator::Move() {
   SwitchWalkableArea(last ? last->NavigationSurface() : nullptr, _surface.Get());
   DisableReadyEffect();
   OnLastPlatfomLeft();
+  RideStarted.Invoke();
   Board();
   if (_finishPlatform) {
     sb::Tween ride = sb::Tweens::Move(GetTransform(), _finishPlatform->GetTransform().Position(), _moveSpeed)
@@ -130,6 +133,7 @@ sb::Routine Elevator::Move() {
                          .SetEase(_moveEase);
     co_await sb::Wait::Tween(ride);
   }
+  RideEnded.Invoke();
   OnFinishPlatformArrived();
 }
 
@@ -139,6 +143,8 @@ void Elevator::Reflect(sb::TypeBuilder<Elevator>& t) {
       .Field("_moveSpeed", &Elevator::_moveSpeed)
       .Field("_startMoveDelay", &Elevator::_startMoveDelay)
       .Field("_moveEase", &Elevator::_moveEase)
+      .Field("RideStarted", &Elevator::RideStarted)
+      .Field("RideEnded", &Elevator::RideEnded)
       .Method("MarkAsReady", &Elevator::MarkAsReady)
       .Method("DisableReadyEffect", &Elevator::DisableReadyEffect);
 }

@@ -49,6 +49,10 @@ class Elevator : public sb::Component {
   sb::Slot<> OnLastPlatfomLeft;
   // Reached the finish platform; the finish's own detector ends the level.
   sb::Slot<> OnFinishPlatformArrived;
+  // Every ride's start and end, the last one's included, for content to
+  // bind to (the ride's sound); the slots above stay the camera's.
+  sb::Event<> RideStarted;
+  sb::Event<> RideEnded;
 
   // Plays the ready effect / stops it.
   void MarkAsReady();

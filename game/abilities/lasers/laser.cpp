@@ -40,12 +40,14 @@ void Laser::Hide() {
   // beside that beam's own loop, doubling the damage.
   if (_damageCoroutine.IsRunning()) StopRoutine(_damageCoroutine);
   _damageCoroutine.Clear();
+  const bool wasOn = _isEnabled;
   _isEnabled = false;
   if (_startEffect) _startEffect->Stop();
   if (_damageEffect) _damageEffect->Stop();
   _hit = sb::RaycastHit{};
   _hitCollider.Reset();
   if (_lineRenderer) _lineRenderer->SetEnabled(false);
+  if (wasOn) Hidden.Invoke();
 }
 
 sb::Routine Laser::ShowLaser() {
@@ -59,6 +61,7 @@ sb::Routine Laser::ShowLaser() {
   _showCoroutine.Clear();
   _isEnabled = true;
   if (_startEffect) _startEffect->Play();
+  Shown.Invoke();
   _damageCoroutine = StartRoutine(DamageLoop());
 }
 
@@ -123,6 +126,8 @@ void Laser::Reflect(sb::TypeBuilder<Laser>& t) {
       .Field("_easing", &Laser::_easing)
       .Field("_cooldown", &Laser::_cooldown)
       .Field("_pushPower", &Laser::_pushPower)
+      .Field("Shown", &Laser::Shown)
+      .Field("Hidden", &Laser::Hidden)
       .Method("Show", &Laser::Show)
       .Method("Hide", &Laser::Hide);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
+#include "engine/event/event.h"
 #include "engine/math/math.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_types.h"
@@ -30,6 +31,10 @@ class LasersAbbility;
 
 class Laser : public sb::Component {
  public:
+  // The beam came on / went off (content binds the beam's sounds here).
+  sb::Event<> Shown;
+  sb::Event<> Hidden;
+
   // The ability the hits are credited to.
   void Init(LasersAbbility* abbility);
   // Starts showing the beam, unless a show is already on its way.
