@@ -17,6 +17,8 @@
 #include "engine/data/loader.h"
 #include "engine/services/prefs.h"
 #include "engine/time/time.h"
+#include "engine/data/assets.h"
+#include "game/combat/abbilities_collection_so.h"
 #include "game/combat/attacker.h"
 #include "game/combat/damage_reciever.h"
 #include "game/enemies/enemy_controller.h"
@@ -101,6 +103,38 @@ TEST_F(LevelSound, HitsDeathsPauseAndTheFinishPlayWhatContentBindsToThem) {
   ASSERT_NE(levelAudio, nullptr);
   EXPECT_TRUE(Source(*levelAudio->GetComponent<sb::MusicTrack>(), "Win")->IsPlaying());
   EXPECT_EQ(Audio().Music(), nullptr) << "the music gives way to the stinger";
+}
+
+TEST_F(LevelSound, EachAbilitysStrikeIsHeard) {
+  struct Case {
+    const char* ability;
+    const char* clip;
+  } cases[] = {{"Lasers", "sounds/laser_strike.json"}, {"FistPunch", "sounds/fist_strike.json"},
+               {"Wings", "sounds/wings_strike.json"}};
+  auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
+  ASSERT_NE(catalogue, nullptr);
+  for (const Case& c : cases) {
+    bool picked = false;
+    for (game::AbbilityInfo& info : catalogue->Abbilities())
+      if (info.Name() == c.ability) catalogue->SetPickedAbbility(&info), picked = true;
+    ASSERT_TRUE(picked) << c.ability;
+    Load();
+    game::GameEventsHolder::Instance()->GameplayStartedRaise();
+    int heard = 0;
+    game::EnemyController& enemy = *Refs().Enemies().front();
+    for (int frame = 0; frame < 60 * 15 && heard == 0; ++frame) {
+      // The fist reaches less far than a puncher stops: step up to one, as a player would.
+      if (frame == 120) {
+        const sb::Vec3 to = enemy.GetTransform().Position() - Hero().GetTransform().Position();
+        Hero().GetTransform().SetPosition(Hero().GetTransform().Position() + to * 0.6f);
+      }
+      world.Step(kFrame);
+      // The ability hangs below the hero, wherever its position puts it.
+      for (sb::AudioSource* s : Hero().GetComponentsInChildren<sb::AudioSource>(true))
+        if (s->Clip() && s->Clip()->Path() == c.clip && s->IsPlaying()) ++heard;
+    }
+    EXPECT_GT(heard, 0) << c.ability << ": " << c.clip;
+  }
 }
 
 TEST_F(LevelSound, TheSwitchIsStoredAsSoundStateAndSilencesTheOutput) {
