@@ -16,6 +16,7 @@
 #include "game/abilities/fireball/register_fireball.h"
 #include "game/ui/register_screens.h"
 #include "game/economy/register_result_presenters.h"
+#include "game/menu/register_menu.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterFireballTypes(registry);
   RegisterScreenTypes(registry);
   RegisterResultPresenterTypes(registry);
+  RegisterMenuTypes(registry);
 }
 
 }  // namespace game

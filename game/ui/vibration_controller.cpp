@@ -5,7 +5,10 @@
 
 namespace game {
 
-void VibrationController::LoadCurrentState() { _isEnabled = LoadStoredSwitch(kStateKey, true); }
+void VibrationController::LoadCurrentState() {
+  _loaded = true;
+  _isEnabled = LoadStoredSwitch(kStateKey, true);
+}
 
 void VibrationController::SaveCurrentState() { SaveStoredSwitch(kStateKey, _isEnabled); }
 
@@ -21,10 +24,12 @@ void VibrationController::Toggle() {
 }
 
 void VibrationController::PlayDamagedVibration() {
+  EnsureLoaded();
   if (_isEnabled) sb::Haptics::PlayLightImpact();
 }
 
 void VibrationController::PlayDiedVibration() {
+  EnsureLoaded();
   if (_isEnabled) sb::Haptics::PlayMediumImpact();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // VibrationController: the process-wide haptics switch, persisted as
 // "vibration_state" ("True" or "False"; a missing key means on). The switch
-// starts off in every process and is loaded the first time IsEnabled is read
-// or Toggle runs; the pulses only read what is in memory.
+// is loaded the first time anything asks: IsEnabled, Toggle, or the first
+// pulse of a process that never showed the menu's toggle (a run started
+// straight into a level). After that the pulses only read what is in memory.
 
 #include <string_view>
 
@@ -21,16 +22,25 @@ class VibrationController {
   static bool IsEnabled();
   // Loads, flips and stores.
   static void Toggle();
-  // A light impact, if the switch in memory is on (an ability hit pushes back).
+  // A light impact, if the switch is on (an ability hit pushes back).
   static void PlayDamagedVibration();
-  // A medium impact, if the switch in memory is on (an enemy's death).
+  // A medium impact, if the switch is on (an enemy's death).
   static void PlayDiedVibration();
 
   // Forgets the loaded state, as a fresh process would (tests).
-  static void ResetForTests() { _isEnabled = false; }
+  static void ResetForTests() {
+    _isEnabled = false;
+    _loaded = false;
+  }
 
  private:
+  // The pulses load once; later they trust memory, which Toggle keeps true.
+  static void EnsureLoaded() {
+    if (!_loaded) LoadCurrentState();
+  }
+
   static inline bool _isEnabled = false;
+  static inline bool _loaded = false;
 };
 
 }  // namespace game

@@ -46,14 +46,14 @@ TEST_F(Vibration, StoredTextIsReadWithoutRegardToCaseOrBlanks) {
   }
 }
 
-TEST_F(Vibration, PulsesFollowTheSwitchInMemoryWithoutReloading) {
-  VibrationController::PlayDamagedVibration();  // nothing loaded yet: off
-  EXPECT_EQ(sb::Haptics::TotalCount(), 0);
-
-  ASSERT_TRUE(VibrationController::IsEnabled());
+// A run started straight into a level never shows the menu's toggle: its
+// first pulse reads the saved switch, and a missing key means on.
+TEST_F(Vibration, TheFirstPulseLoadsTheSwitchThenPulsesFollowMemoryWithoutReloading) {
   VibrationController::PlayDamagedVibration();
-  VibrationController::PlayDiedVibration();
   EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::LightImpact), 1);
+  EXPECT_EQ(Stored(), "True");
+
+  VibrationController::PlayDiedVibration();
   EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::MediumImpact), 1);
 
   sb::Prefs::SetString("vibration_state", "False");  // not read by the pulses
@@ -65,6 +65,13 @@ TEST_F(Vibration, PulsesFollowTheSwitchInMemoryWithoutReloading) {
   VibrationController::Toggle();
   VibrationController::PlayDamagedVibration();
   EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::LightImpact), 2);
+}
+
+TEST_F(Vibration, AStoredOffSilencesTheFirstPulseOfARun) {
+  sb::Prefs::SetString("vibration_state", "False");
+  VibrationController::PlayDamagedVibration();
+  VibrationController::PlayDiedVibration();
+  EXPECT_EQ(sb::Haptics::TotalCount(), 0);
 }
 
 }  // namespace
