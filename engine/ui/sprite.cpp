@@ -119,6 +119,18 @@ Color IconTentacles(Vec2 p) {
   return c;
 }
 
+// A phone outline (with a screen cut out) and the shake marks on its sides.
+float Phone(Vec2 p) {
+  float body = std::abs(SdBox(p, Vec2(20, 36), 7)) - 4;
+  return std::min(body, SdCircle(p - Vec2(0, -26), 3.5f));
+}
+float PhoneWaves(Vec2 p) {
+  Vec2 q(std::abs(p.x), p.y);
+  float inner = std::max(std::abs(SdCircle(q - Vec2(10, 0), 24)) - 3.5f, -(q.x - 30));
+  float outer = std::max(std::abs(SdCircle(q - Vec2(10, 0), 38)) - 3.5f, -(q.x - 42));
+  return std::max(std::min(inner, outer), std::abs(q.y) - 22);
+}
+
 struct Entry {
   const char* name;
   Painter paint;
@@ -205,6 +217,16 @@ std::vector<Entry> Entries() {
          Color c = WithAlpha(Color(0.15f, 0.15f, 0.2f, 0.55f), Cover(SdCircle(p, 58)));
          return Over(WithAlpha(Color::White(), Cover(std::abs(SdCircle(p, 52)) - 5)), c);
        },
+       Vec4(0)},
+      // The haptics switch: a phone that shakes, and the same phone struck through.
+      {"vibration_on", shape([](Vec2 p) { return std::min(Phone(p), PhoneWaves(p)); }), Vec4(0)},
+      {"vibration_off",
+       shape([](Vec2 p) {
+         float slash = SdSegment(p, Vec2(-46, -46), Vec2(46, 46), 6);
+         // A gap around the stroke keeps it readable over the phone.
+         float phone = std::max(Phone(p), -(SdSegment(p, Vec2(-46, -46), Vec2(46, 46), 12)));
+         return std::min(phone, slash);
+       }),
        Vec4(0)},
   };
   std::pair<const char*, Painter> icons[] = {{"lasers", IconLasers},
