@@ -57,9 +57,13 @@ PlayerMenuAbbilityPresenter::Look PlayerMenuAbbilityPresenter::LookFor(const Abb
 
 void PlayerMenuAbbilityPresenter::OnAbbilityPicked(AbbilityInfo* abbilityInfo) {
   DisableAllAbbilityModels();
-  if (!abbilityInfo || !abbilityInfo->AbbilityPrefab()) return;
-  const Look look = LookFor(*abbilityInfo);
-  if (!look.transformation) return;
+  const Look look = abbilityInfo ? LookFor(*abbilityInfo) : Look{};
+  if (!look.transformation) {
+    // A hand still playing for an earlier pick would otherwise dress him in
+    // that pick's look after this one.
+    DisableHands();
+    return;
+  }
   EnableHand(look.hand, look.transformation);
 }
 
@@ -132,6 +136,9 @@ void PlayerMenuAbbilityPresenter::PlayLasersAbbility() {
   }
 }
 
+// The pick's morph back to the common body runs for a second and a new morph
+// does not stop it, so the Varnok set must come after it ends: the menu plays
+// the injection gesture slowly enough for its key moment to fall later.
 void PlayerMenuAbbilityPresenter::PlayFistPunchAbbility() {
   if (_meshChanger) _meshChanger->VarnokSmoothEnable(kLookSeconds);
   if (_menuAnimationsController) {

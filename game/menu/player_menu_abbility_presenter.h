@@ -9,7 +9,8 @@
 // The hand and the change follow the class of the ability's template (the
 // Abbility type on its root, or a type derived from it), read from the
 // template's data: an ability whose code is not built in yet, or a
-// placeholder template, leaves him in the common look with no hand.
+// placeholder template, leaves him in the common look with no hand (and
+// puts away a hand still playing for an earlier pick).
 
 #include <functional>
 #include <string>

@@ -9,6 +9,10 @@
 // The sink and the lift are relative moves: they balance only when every
 // press is followed by its release, which the pointer routing guarantees
 // while the button stays enabled and active.
+//
+// The button takes presses and taps only: a drag that starts on it goes to
+// whatever drags below it (a strip of cards with buy buttons), and the
+// press pops back up without a tap.
 
 #include "engine/event/event.h"
 #include "engine/ui/image.h"
@@ -19,7 +23,7 @@
 
 namespace game {
 
-class CustomButton : public sb::Component {
+class CustomButton : public sb::Component, public sb::PointerFilter {
  public:
   // What a tap does (scene bindings).
   sb::Event<>& Actions() { return _actions; }
@@ -34,6 +38,7 @@ class CustomButton : public sb::Component {
   float PressingDepth() const { return _pressingDepth; }
 
   bool WantsPointer() const override { return true; }
+  uint32_t PointerEvents() const override { return sb::kPointerDown | sb::kPointerUp | sb::kPointerTap; }
   void OnPointerDown(const sb::PointerEvent& e) override;
   void OnPointerUp(const sb::PointerEvent& e) override;
   void OnPointerTap(const sb::PointerEvent& e) override;
