@@ -1,13 +1,22 @@
 #include "app/bot.h"
 
+#include <cstdio>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/data/assets.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "game/combat/abbilities_collection_so.h"
+#include "game/economy/abbility_card_presenter.h"
+#include "game/economy/wallet_so.h"
 #include "game/flow/game_events_holder.h"
+#include "game/menu/abbility_picker.h"
+#include "game/menu/page_swiper.h"
 #include "game/ui/custom_button.h"
 #include "game/combat/abbility.h"
 #include "game/combat/damage_reciever.h"
@@ -84,6 +93,8 @@ double Bot::SceneSeconds() const { return sb::Time::UnscaledTimeSinceStart() - _
 
 void Bot::ResetForScene() {
   _sceneStart = sb::Time::UnscaledTimeSinceStart();
+  _gesture = Gesture{};
+  _menuWaitUntil = 0;
   _touched = false;
   _held = false;
   _buttonShownAt = -1;
@@ -126,11 +137,124 @@ void Bot::Drive(sb::World& world) {
     ResetForScene();
   }
   if (!hub) {
-    // The main menu: start the next mission.
-    TapButtonLabelled(world, "PLAY");
+    auto* picker = world.ActiveScene().FindObjectOfType<game::AbbilityPicker>();
+    if (!picker || !DriveMenu(world, *picker)) TapButtonLabelled(world, "PLAY");
     return;
   }
   DriveLevel(world);
+}
+
+namespace {
+
+// Screen pixels of a UI element's centre, or false when it is not on a canvas.
+bool ScreenCentre(sb::Component& c, sb::Vec2& out) {
+  auto* rect = dynamic_cast<sb::RectTransform*>(&c.GetTransform());
+  auto* canvas = c.GetComponentInParent<sb::Canvas>();
+  if (!rect || !canvas) return false;
+  out = canvas->CanvasToScreen(rect->CanvasRect().Center());
+  return true;
+}
+
+bool Locked(game::AbbilityInfo& info) { return !info.IsUnlocked(); }
+
+}  // namespace
+
+bool Bot::ContinueGesture(sb::Input& input) {
+  if (_gesture.frame < 0) return false;
+  ++_gesture.frame;
+  if (_gesture.frame <= _gesture.frames) {
+    const float t = static_cast<float>(_gesture.frame) / static_cast<float>(std::max(1, _gesture.frames));
+    input.InjectPointerMove(_gesture.from + (_gesture.to - _gesture.from) * t);
+    return true;
+  }
+  input.InjectPointerUp(_gesture.to);
+  _held = false;
+  _gesture.frame = -1;
+  _menuWaitUntil = SceneSeconds() + 0.75;  // let the strip settle and the screen answer
+  return true;
+}
+
+bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
+  sb::Input& input = world.GetInput();
+  if (ContinueGesture(input)) return true;
+  game::PageSwiper* swiper = picker.Swiper();
+  const auto& cards = picker.CardPresenters();
+  if (!swiper || cards.empty()) return false;
+  // Give the menu time to count the balance and dress the hero, as a person would.
+  if (SceneSeconds() < std::max(1.5, _menuWaitUntil) || swiper->IsSwiping()) return true;
+
+  // The locked card cheapest to complete, if the balance covers one of its cards.
+  int buySlot = -1, cheapest = std::numeric_limits<int>::max();
+  for (size_t i = 0; i < cards.size(); ++i) {
+    game::AbbilityCardPresenter* card = cards[i].Get();
+    game::AbbilityInfo* info = card ? card->CurrentAbbility() : nullptr;
+    if (!info || !Locked(*info)) continue;
+    const int cost = (info->CardsToUnlock() - info->LoadUnlockedCardsAmount()) * info->Price();
+    if (cost < cheapest) cheapest = cost, buySlot = static_cast<int>(i);
+  }
+  if (buySlot >= 0 && !cards[buySlot]->CanBuy()) buySlot = -1;
+
+  // Otherwise the unlocked ability played least, before the one picked now.
+  int playSlot = -1;
+  if (buySlot < 0) {
+    auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
+    game::AbbilityInfo* picked = catalogue ? catalogue->PickedAbbility() : nullptr;
+    int fewest = picked ? _runsWith[picked->Name()] : std::numeric_limits<int>::max();
+    for (size_t i = 0; i < cards.size(); ++i) {
+      game::AbbilityInfo* info = cards[i] ? cards[i]->CurrentAbbility() : nullptr;
+      if (!info || Locked(*info)) continue;
+      if (_runsWith[info->Name()] < fewest) fewest = _runsWith[info->Name()], playSlot = static_cast<int>(i);
+    }
+  }
+
+  const int slot = buySlot >= 0 ? buySlot : playSlot;
+  if (slot >= 0 && swiper->CurrentPage() != slot + 1) {
+    // One page per swipe: 0.6 of a page width across the strip, finger to
+    // the left to go forward.
+    sb::Vec2 centre;
+    game::AbbilityCardPresenter* shown = cards[swiper->CurrentPage() - 1].Get();
+    if (!shown || !ScreenCentre(*shown, centre)) return false;
+    auto* canvas = shown->GetComponentInParent<sb::Canvas>();
+    const float pixels = 0.6f * swiper->PageWidth() * (canvas ? canvas->ScaleFactor() : 1.0f);
+    const float dir = slot + 1 > swiper->CurrentPage() ? -1.0f : 1.0f;
+    // Above the card's middle, clear of its buy button.
+    const sb::Vec2 from(sb::Screen::Width() * 0.5f - dir * pixels * 0.5f, centre.y + 40);
+    if (_held) input.InjectPointerUp();
+    input.InjectPointerDown(from);
+    _held = true;
+    _gesture = Gesture{from, from + sb::Vec2(dir * pixels, 0), 12, 0};
+    return true;
+  }
+  if (buySlot >= 0) {
+    game::AbbilityCardPresenter& card = *cards[buySlot];
+    game::CustomButton* button = card.BuyCardsButton();
+    sb::Vec2 at;
+    if (!button || !button->Enabled() || !ScreenCentre(*button, at)) {
+      _menuWaitUntil = SceneSeconds() + 0.5;
+      return true;
+    }
+    game::AbbilityInfo& info = *card.CurrentAbbility();
+    auto* wallet = sb::Assets::Load<game::WalletSO>("data/wallet.json");
+    const int before = info.LoadUnlockedCardsAmount();
+    if (_held) input.InjectPointerUp();
+    input.InjectPointerDown(at);
+    _held = true;
+    _gesture = Gesture{at, at, 0, 0};
+    // The purchase happens on the release, next frame; report what it will be.
+    nlohmann::ordered_json line = {{"menu", "buy"},
+                                   {"ability", info.Name()},
+                                   {"price", info.Price()},
+                                   {"cards", std::to_string(before + 1) + "/" + std::to_string(info.CardsToUnlock())},
+                                   {"balance", wallet ? wallet->Balance() - info.Price() : -1}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+    return true;
+  }
+  auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
+  const bool wasTapping = _tapping;
+  if (TapButtonLabelled(world, "PLAY") && !wasTapping && catalogue && catalogue->PickedAbbility())
+    ++_runsWith[catalogue->PickedAbbility()->Name()];
+  return true;
 }
 
 void Bot::DriveLevel(sb::World& world) {
@@ -148,7 +272,7 @@ void Bot::DriveLevel(sb::World& world) {
     return;
   }
   if (_standStill) return;
-  if (_continueAfterResult && TapButtonLabelled(world, "CONTINUE")) return;
+  if (_continueAfterResult && TapButtonLabelled(world, "MENU")) return;
   game::ReferencesHolder* refs = game::ReferencesHolder::Instance();
   game::PlayerController* hero = refs ? refs->Player() : nullptr;
   if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) {

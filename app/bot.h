@@ -3,9 +3,22 @@
 // looks only at what the screen shows (where the hero, the enemies still
 // standing, the platforms, the elevator and the finish are) and answers with
 // a first touch, drags to walk and a lifted finger to let the ability work.
+//
+// In the main menu it plays as a player saving up: it swipes to the locked
+// card that is cheapest to complete and buys cards of it while the balance
+// covers one, then swipes to the unlocked ability it has played least (so a
+// long session plays every ability in turn) and taps PLAY. Each purchase
+// prints one JSON line: {"menu":"buy","ability":...,"price":...,"cards":"n/m","balance":...}.
+
+#include <map>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/math/math.h"
+
+namespace game {
+class AbbilityPicker;
+}
 
 namespace app {
 
@@ -18,11 +31,15 @@ class Bot {
   // Plays as a person who follows the tutorial and nothing more: one tap to
   // start the run, then no touch at all.
   void SetStandStill(bool value) { _standStill = value; }
-  // After a run, press the result screen's continue button (several runs in a row).
+  // After a run, go back to the menu from the result screen (several runs in a row).
   void SetContinueAfterResult(bool value) { _continueAfterResult = value; }
 
  private:
   void DriveLevel(sb::World& world);
+  // One step of the menu; false when the menu has no card strip.
+  bool DriveMenu(sb::World& world, game::AbbilityPicker& picker);
+  // Goes on with a drag or tap begun on an earlier frame; true while one runs.
+  bool ContinueGesture(sb::Input& input);
   // Taps the button whose label reads text, if one is on screen; true if it did.
   bool TapButtonLabelled(sb::World& world, const char* text);
   void ResetForScene();
@@ -43,6 +60,17 @@ class Bot {
   const void* _scene = nullptr;     // the hub of the level being played
   double _buttonShownAt = -1;       // when a button to tap came on screen; -1: none yet
   bool _tapping = false;
+
+  // The menu: a finger gesture spread over calls, a pause between actions,
+  // and how many runs the bot started with each ability.
+  struct Gesture {
+    sb::Vec2 from{0}, to{0};
+    int frames = 0;  // of the move; 0 for a tap
+    int frame = -1;  // -1: none running
+  };
+  Gesture _gesture;
+  double _menuWaitUntil = 0;  // scene seconds
+  std::map<std::string, int> _runsWith;
 };
 
 }  // namespace app
