@@ -250,10 +250,11 @@ def hero_anim():
         rx("LowerLeg.L", 0.8, sine(6, 0.2, 30)), rx("LowerLeg.R", 0.8, sine(6, 0.3, 40)),
         static("UpperArm.L", [0, 0, -35], 0.8), static("UpperArm.R", [0, 0, 35], 0.8),
         rx("Spine", 0.8, sine(3, 0, 8))])
-    hello = clip("anim/hero/hello.json", 1.2, False, [
+    hello_tracks = [
         {"bone": B["UpperArm.R"], "rotation": rot_keys(1.2, lambda u: (0, 0, 150 * min(1, 4 * u) * min(1, 4 * (1 - u)) ))},
         {"bone": B["ForeArm.R"], "rotation": rot_keys(1.2, lambda u: (0, 0, 25 * math.sin(2 * math.pi * 3 * u) * min(1, 4 * (1 - u))))},
-        rx("Head", 1.2, sine(5, 0, 0, 2))])
+        rx("Head", 1.2, sine(5, 0, 0, 2))]
+    hello = clip("anim/hero/hello.json", 1.2, False, hello_tracks)
     # Hands land at 0.25 and 0.6 of the loop: left jab, right cross.
     punch = clip("anim/hero/punch.json", L, True, [
         rx("UpperArm.L", L, lambda u: -85 * max(0, math.sin(2 * math.pi * u)) - 10),
@@ -310,9 +311,14 @@ def hero_anim():
     # The menu hero: base, then one layer per look (tentacles, lasers,
     # Varnok, fireball, wings, mechanical tentacles), each with "Hello".
     menu_layers = [dict(base, transitions=[tr("Hello", "Idle", 0.2, exit_time=1.0)])]
+    # The fireball look's greeting sends the fireballs out (FireballsAnimation
+    # on the menu model), once per greeting rather than once per pose loop.
+    fireball_hello = clip("anim/hero/menu_fireball_hello.json", 1.2, False, hello_tracks,
+                          events=[{"time": 0.3, "method": "PlayFireballsAnimation"}])
     for key in ("tentacles", "lasers", "varnok", "fireball", "wings", "mekran"):
+        greeting = fireball_hello if key == "fireball" else hello
         menu_layers.append({"name": key.capitalize(), "weight": 0, "defaultState": "Pose",
-                            "states": [state("Pose", poses[key]), state("Hello", hello)],
+                            "states": [state("Pose", poses[key]), state("Hello", greeting)],
                             "transitions": [tr("Hello", "Pose", 0.25, exit_time=1.0)]})
     controller("anim/hero/hero_menu.controller.json", params, menu_layers)
 
@@ -432,7 +438,9 @@ def hands_anim():
     # Each hand slides in from the side, does its job, and leaves; the key
     # moment (the hero's transformation) is the Emmit event.
     def slide(length, key):
-        return [{"bone": "Arm", "position": pos_keys(length, lambda u: (1.2 - 1.0 * min(1, u / 0.25) + 1.0 * max(0, (u - 0.75) / 0.25), 1.1, 0.0))},
+        # From well outside the menu camera's view and back out again, so a
+        # hand at rest is never seen.
+        return [{"bone": "Arm", "position": pos_keys(length, lambda u: (2.2 - 2.0 * min(1, u / 0.25) + 2.0 * max(0, (u - 0.75) / 0.25), 1.1, 0.0))},
                 {"bone": "Arm/Wrist", "rotation": rot_keys(length, lambda u: (15 * math.sin(math.pi * min(1, u / key)), 0, 0))}]
     for name, key in (("injection", 0.55), ("helmet", 0.6), ("magnet", 0.5)):
         length = 1.6

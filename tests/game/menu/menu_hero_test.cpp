@@ -111,6 +111,10 @@ TEST_F(MenuHero, EachTemplateClassHasItsHandAndLook) {
     EXPECT_TRUE(Look(c.look)) << c.name;
     EXPECT_EQ(Layers().CurrentLayerIndex(), c.layer ? (Layers().*c.layer)() : -1) << c.name;
     EXPECT_EQ(Active(std::string(kHero) + "/Mechanical Tentacles"), std::string(c.name) == "MechanicalTentacles");
+    // The fireball look's greeting sends its fireballs out.
+    EXPECT_EQ(Active(std::string(kHero) + "/Fireballs"), std::string(c.name) == "Fireball") << c.name;
+    if (std::string(c.name) == "Fireball")
+      EXPECT_GT(glm::length(Find(std::string(kHero) + "/Fireballs/Fireball 1").GetTransform().LocalPosition()), 0.5f);
   }
 }
 
