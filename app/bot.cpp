@@ -17,6 +17,7 @@
 #include "game/flow/game_events_holder.h"
 #include "game/menu/abbility_picker.h"
 #include "game/menu/page_swiper.h"
+#include "game/menu/player_menu_abbility_presenter.h"
 #include "game/ui/custom_button.h"
 #include "game/combat/abbility.h"
 #include "game/combat/damage_reciever.h"
@@ -157,6 +158,13 @@ bool ScreenCentre(sb::Component& c, sb::Vec2& out) {
 
 bool Locked(game::AbbilityInfo& info) { return !info.IsUnlocked(); }
 
+// Whether the hero can take this ability into a run: a template still
+// standing in for an ability whose code has not landed is refused by the
+// level's switcher, and a run without an ability never ends.
+bool Playable(const game::AbbilityInfo& info) {
+  return info.AbbilityPrefab() && game::PlayerMenuAbbilityPresenter::TemplateIs(*info.AbbilityPrefab(), "Abbility");
+}
+
 }  // namespace
 
 bool Bot::ContinueGesture(sb::Input& input) {
@@ -199,10 +207,10 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
   if (buySlot < 0) {
     auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
     game::AbbilityInfo* picked = catalogue ? catalogue->PickedAbbility() : nullptr;
-    int fewest = picked ? _runsWith[picked->Name()] : std::numeric_limits<int>::max();
+    int fewest = picked && Playable(*picked) ? _runsWith[picked->Name()] : std::numeric_limits<int>::max();
     for (size_t i = 0; i < cards.size(); ++i) {
       game::AbbilityInfo* info = cards[i] ? cards[i]->CurrentAbbility() : nullptr;
-      if (!info || Locked(*info)) continue;
+      if (!info || Locked(*info) || !Playable(*info)) continue;
       if (_runsWith[info->Name()] < fewest) fewest = _runsWith[info->Name()], playSlot = static_cast<int>(i);
     }
   }

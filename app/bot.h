@@ -7,7 +7,8 @@
 // In the main menu it plays as a player saving up: it swipes to the locked
 // card that is cheapest to complete and buys cards of it while the balance
 // covers one, then swipes to the unlocked ability it has played least (so a
-// long session plays every ability in turn) and taps PLAY. Each purchase
+// long session plays every ability in turn; an entry whose template carries
+// no ability yet is bought but never played) and taps PLAY. Each purchase
 // prints one JSON line: {"menu":"buy","ability":...,"price":...,"cards":"n/m","balance":...}.
 
 #include <map>

@@ -113,8 +113,9 @@ TEST_F(MenuHero, EachTemplateClassHasItsHandAndLook) {
     EXPECT_EQ(Active(std::string(kHero) + "/Mechanical Tentacles"), std::string(c.name) == "MechanicalTentacles");
     // The fireball look's greeting sends its fireballs out.
     EXPECT_EQ(Active(std::string(kHero) + "/Fireballs"), std::string(c.name) == "Fireball") << c.name;
-    if (std::string(c.name) == "Fireball")
+    if (std::string(c.name) == "Fireball") {
       EXPECT_GT(glm::length(Find(std::string(kHero) + "/Fireballs/Fireball 1").GetTransform().LocalPosition()), 0.5f);
+    }
   }
 }
 
