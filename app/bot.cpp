@@ -96,6 +96,7 @@ void Bot::ResetForScene() {
   _sceneStart = sb::Time::UnscaledTimeSinceStart();
   _gesture = Gesture{};
   _menuWaitUntil = 0;
+  _leavingMenu = false;
   _touched = false;
   _held = false;
   _buttonShownAt = -1;
@@ -185,6 +186,7 @@ bool Bot::ContinueGesture(sb::Input& input) {
 bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
   sb::Input& input = world.GetInput();
   if (ContinueGesture(input)) return true;
+  if (_leavingMenu) return true;
   game::PageSwiper* swiper = picker.Swiper();
   const auto& cards = picker.CardPresenters();
   if (!swiper || cards.empty()) return false;
@@ -260,8 +262,12 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
   }
   auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
   const bool wasTapping = _tapping;
-  if (TapButtonLabelled(world, "PLAY") && !wasTapping && catalogue && catalogue->PickedAbbility())
-    ++_runsWith[catalogue->PickedAbbility()->Name()];
+  if (TapButtonLabelled(world, "PLAY") && wasTapping) {
+    // The release has started the mission; the menu is done with until the
+    // level takes over (a swipe begun now would reach into the level).
+    _leavingMenu = true;
+    if (catalogue && catalogue->PickedAbbility()) ++_runsWith[catalogue->PickedAbbility()->Name()];
+  }
   return true;
 }
 

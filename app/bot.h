@@ -71,6 +71,7 @@ class Bot {
   };
   Gesture _gesture;
   double _menuWaitUntil = 0;  // scene seconds
+  bool _leavingMenu = false;  // PLAY was tapped; the level is loading
   std::map<std::string, int> _runsWith;
 };
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# From a fresh data folder the bot plays ten missions through the main
+# From a fresh data folder the bot plays twelve missions through the main
 # menu: it buys cards when the balance covers one, so at least one more
 # ability unlocks, and it swipes to a newly unlocked ability and plays a run
 # with it. The saved card counts and wallet must agree with what it bought.
@@ -7,7 +7,7 @@ set -euo pipefail
 exe="$1"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-out="$("$exe" --headless --bot --runs 10 --seed 7 --data-dir "$data" --max-seconds 150)"
+out="$("$exe" --headless --bot --runs 12 --seed 7 --data-dir "$data" --max-seconds 150)"
 echo "$out"
 python3 - "$out" "$data/prefs.db" "$2/content/data/abbilities.json" <<'PY'
 import json, sqlite3, sys
@@ -16,7 +16,7 @@ runs = [l for l in lines if "level" in l]
 buys = [l for l in lines if l.get("menu") == "buy"]
 keys = dict(sqlite3.connect(sys.argv[2]).execute("select key, value from prefs").fetchall())
 print(keys)
-assert len(runs) == 10, runs
+assert len(runs) == 12, runs
 assert all(r["result"] in ("win", "lose") for r in runs), runs
 assert buys, "the bot bought no card in the menu"
 catalogue = json.load(open(sys.argv[3]))["fields"]["_abbilities"]
