@@ -371,15 +371,15 @@ def enemy_anim():
     enemy_controller("anim/enemy/melee.controller.json", c, "Punch", punch)
     G = 0.6
     # Held at hip height (the arm 30 degrees below level, the gun level in
-    # the hand), so level shots meet the hero's body. The kick comes just
-    # after each shot: at the shot itself the muzzle points straight ahead.
-    kick = lambda u: max(0, math.sin(2 * math.pi * 2 * (u - 1 / 6)))
+    # the hand), so level shots meet the hero's body. One shot a pass; the
+    # kick comes just after it: at the shot the muzzle points straight ahead.
+    kick = lambda u: max(0, math.sin(2 * math.pi * (u - 1 / 6)))
     fire = clip("anim/enemy/gun_fire.json", G, True, [
         static("UpperArm.R", [-60, 0, 0], G), static("UpperArm.L", [-55, 30, 0], G),
         rx("ForeArm.R", G, lambda u: -8 * kick(u), samples=48),
         rx("ForeArm.L", G, lambda u: -30 - 6 * kick(u), samples=48),
         rx("Chest", G, lambda u: -4 * kick(u), samples=48)],
-        events=[{"time": 0.1, "method": "Emmit"}, {"time": 0.4, "method": "Emmit"}])
+        events=[{"time": 0.1, "method": "Emmit"}])
     enemy_controller("anim/enemy/gunner.controller.json", c, "Fire", fire)
     S = 2.4
     sniper = clip("anim/enemy/sniper_fire.json", S, True, [
