@@ -74,8 +74,9 @@ void BigGunEnemyAttacker::Launch(Ammo& ammo) {
   ammo.Init(player ? player->DamageReciever() : nullptr, _attacker ? _attacker->Damage() : 0);
 }
 
-void BigGunEnemyAttacker::PlayShotEffect() {
+void BigGunEnemyAttacker::ReportShot() {
   if (_shotEffect) _shotEffect->Play();
+  Fired.Invoke();
 }
 
 void BigGunEnemyAttacker::Shoot() {
@@ -91,7 +92,7 @@ void BigGunEnemyAttacker::Shoot() {
   if (aim == sb::Vec3(0)) aim = GetTransform().Forward();
   t.SetForward(aim);
   Launch(*ammo);
-  PlayShotEffect();
+  ReportShot();
 }
 
 void BigGunEnemyAttacker::ThrowWeapon() {
@@ -106,6 +107,7 @@ void BigGunEnemyAttacker::Reflect(sb::TypeBuilder<BigGunEnemyAttacker>& t) {
       .Field("_gun", &BigGunEnemyAttacker::_gun)
       .Field("_lookAtPlayerSpeed", &BigGunEnemyAttacker::_lookAtPlayerSpeed)
       .Field("_shotEffect", &BigGunEnemyAttacker::_shotEffect)
+      .Field("Fired", &BigGunEnemyAttacker::Fired)
       .Method("Shoot", &BigGunEnemyAttacker::Shoot);
 }
 

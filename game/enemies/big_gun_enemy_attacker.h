@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/data/registry.h"
+#include "engine/event/event.h"
 #include "game/enemies/enemy_attacker.h"
 
 namespace sb {
@@ -28,6 +29,10 @@ class EnemyController;
 
 class BigGunEnemyAttacker : public EnemyAttacker {
  public:
+  // After each shot (a fan counts once): for the shot's sound in content.
+  // It goes with the attacker, so a disarmed enemy's punches never raise it.
+  sb::Event<> Fired;
+
   // Keeps the player and his transform.
   void Init(PlayerController* player) override;
   // Turning on, attack flag on (the firing animation).
@@ -49,8 +54,8 @@ class BigGunEnemyAttacker : public EnemyAttacker {
  protected:
   // The bullet's damage and target: the player's receiver, the enemy's damage.
   void Launch(Ammo& ammo);
-  // Flashes the optional muzzle effect.
-  void PlayShotEffect();
+  // Flashes the optional muzzle effect and raises Fired.
+  void ReportShot();
 
   sb::Ref<AnimationEventEmmiter> _punchEventEmmiter;
   sb::Ref<sb::Transform> _ammoSpawnPoint;

@@ -152,6 +152,7 @@ void SniperEnemyAttacker::OnShot() {
     ammo->Init(player->DamageReciever(), _attacker ? _attacker->Damage() : 0);
   }
   if (_shotEffect) _shotEffect->Play();
+  Fired.Invoke();
   ShowLine(false);
   if (_line) _line->SetColorGradient(_shotColor);
   if (!_lookAtCoroutine.IsRunning()) _lookAtCoroutine = StartRoutine(LookAtPlayer());
@@ -182,6 +183,7 @@ void SniperEnemyAttacker::Reflect(sb::TypeBuilder<SniperEnemyAttacker>& t) {
       .Field("_allowedAngleToShoot", &SniperEnemyAttacker::_allowedAngleToShoot)
       .Field("_bulletPool", &SniperEnemyAttacker::_bulletPool)
       .Field("_shotEffect", &SniperEnemyAttacker::_shotEffect)
+      .Field("Fired", &SniperEnemyAttacker::Fired)
       .Method("OnAimed", &SniperEnemyAttacker::OnAimed)
       .Method("OnPrepearedForShoot", &SniperEnemyAttacker::OnPrepearedForShoot)
       .Method("OnShot", &SniperEnemyAttacker::OnShot);

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/data/registry.h"
+#include "engine/event/event.h"
 #include "engine/math/curves.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_types.h"
@@ -38,6 +39,9 @@ class SniperAnimationEventsEmmiter;
 
 class SniperEnemyAttacker : public EnemyAttacker {
  public:
+  // After each shot: for the shot's sound in content.
+  sb::Event<> Fired;
+
   // Keeps the player and his transform.
   void Init(PlayerController* player) override;
   // Sight delay, turning, aim check and sight drawing on; firing animation on.

@@ -17,7 +17,7 @@ void SuperBigGunEnemyAttacker::Shoot() {
     if (degrees != 0) t.SetRotation(t.Rotation() * sb::QuatFromEuler(sb::Vec3(0, degrees, 0)));
     Launch(*ammo);
   }
-  PlayShotEffect();
+  ReportShot();
 }
 
 void SuperBigGunEnemyAttacker::Reflect(sb::TypeBuilder<SuperBigGunEnemyAttacker>& t) {
