@@ -1,9 +1,10 @@
 #pragma once
 // Ammo: a bullet of the gun enemies and the sniper. Once armed by Init it
 // flies straight along its forward axis at _speed for at most _maxLifetime
-// seconds and can hurt only its target; whatever collider enters its trigger
-// first (the target, a wall, a crate) spends it. Which colliders can enter is
-// the bullet layer's business (content/layers.json).
+// seconds and can hurt only its target; whatever solid collider enters its
+// trigger first (the target, a wall, a crate) spends it, while trigger zones
+// are flown through. Which colliders can enter is the bullet layer's business
+// (content/layers.json).
 //
 // A spent bullet switches its object off and raises OnDestroyed, which hands
 // it back to its pool; only a hit also raises Collided (the burst plays).

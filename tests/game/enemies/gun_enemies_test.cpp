@@ -67,7 +67,10 @@ TEST_F(Gunners, ABulletIsAimedLevelAtWhereTheHeroStoodAndDoesNotFollowHim) {
   BuildWith("prefabs/big_gunner.json", {0, 0, 10}, {2, 0, 6});
   Arm();
   const sb::Vec3 muzzle = Muzzle().Position();
+  int fired = 0;
+  Gun().Fired.Add(nullptr, [&] { ++fired; });
   Gun().Shoot();
+  EXPECT_EQ(fired, 1);
   std::vector<game::Ammo*> flying = Flying();
   ASSERT_EQ(flying.size(), 1u);
   game::Ammo& bullet = *flying[0];
@@ -162,7 +165,10 @@ TEST_F(Gunners, TheSuperBigGunsFanSpreadsItsSideAngleToEachSideOfTheMuzzle) {
   gunner->GetTransform().SetForward({1, 0, -1});  // the fan follows the muzzle, not the hero
   Step();
   const sb::Vec3 muzzle = Muzzle().Forward();
+  int fired = 0;
+  Gun().Fired.Add(nullptr, [&] { ++fired; });
   gunner->GetComponent<game::SuperBigGunEnemyAttacker>()->Shoot();
+  EXPECT_EQ(fired, 1) << "a fan is one shot";
   std::vector<game::Ammo*> flying = Flying();
   ASSERT_EQ(flying.size(), 3u);
   std::vector<float> angles;
