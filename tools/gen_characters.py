@@ -370,15 +370,16 @@ def enemy_anim():
     # The melee set a disarmed gunner switches to: the same four names.
     enemy_controller("anim/enemy/melee.controller.json", c, "Punch", punch)
     G = 0.6
-    # Held at hip height (the arm 45 degrees below level, the gun level in
-    # the hand), so level shots meet the hero's body even from the biggest. One shot a pass; the
-    # kick comes just after it: at the shot the muzzle points straight ahead.
+    # Held at hip height (the arm 45 degrees below level, the gun level in the
+    # hand), so level shots meet the hero's body even from the biggest gunner.
+    # One shot a pass; the kick comes just after it, so at the shot the muzzle
+    # points straight ahead (24 samples put a key on the shot's time).
     kick = lambda u: max(0, math.sin(2 * math.pi * (u - 1 / 6)))
     fire = clip("anim/enemy/gun_fire.json", G, True, [
         static("UpperArm.R", [-45, 0, 0], G), static("UpperArm.L", [-40, 30, 0], G),
-        rx("ForeArm.R", G, lambda u: -8 * kick(u), samples=48),
-        rx("ForeArm.L", G, lambda u: -30 - 6 * kick(u), samples=48),
-        rx("Chest", G, lambda u: -4 * kick(u), samples=48)],
+        rx("ForeArm.R", G, lambda u: -8 * kick(u), samples=24),
+        rx("ForeArm.L", G, lambda u: -30 - 6 * kick(u), samples=24),
+        rx("Chest", G, lambda u: -4 * kick(u), samples=24)],
         events=[{"time": 0.1, "method": "Emmit"}])
     enemy_controller("anim/enemy/gunner.controller.json", c, "Fire", fire)
     S = 2.4
