@@ -10,6 +10,7 @@
 #include "game/world/register_world.h"
 #include "game/combat/register_targeting.h"
 #include "game/enemies/register_enemy_deaths.h"
+#include "game/enemies/register_guns.h"
 #include "game/abilities/lasers/register_lasers.h"
 #include "game/abilities/wings/register_wings.h"
 #include "game/abilities/fist/register_fist.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterWorldTypes(registry);
   RegisterTargetingTypes(registry);
   RegisterEnemyDeathTypes(registry);
+  RegisterGunTypes(registry);
   RegisterLasersTypes(registry);
   RegisterWingsTypes(registry);
   RegisterFistTypes(registry);

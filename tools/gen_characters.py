@@ -376,16 +376,21 @@ def enemy_anim():
     # The melee set a disarmed gunner switches to: the same four names.
     enemy_controller("anim/enemy/melee.controller.json", c, "Punch", punch)
     G = 0.6
+    # Held at hip height (the arm 45 degrees below level, the gun level in the
+    # hand), so level shots meet the hero's body even from the biggest gunner.
+    # One shot a pass; the kick comes just after it, so at the shot the muzzle
+    # points straight ahead (24 samples put a key on the shot's time).
+    kick = lambda u: max(0, math.sin(2 * math.pi * (u - 1 / 6)))
     fire = clip("anim/enemy/gun_fire.json", G, True, [
-        static("UpperArm.R", [-80, 0, 0], G), static("UpperArm.L", [-75, 30, 0], G),
-        rx("ForeArm.R", G, lambda u: -8 * max(0, math.sin(2 * math.pi * 2 * u))),
-        rx("ForeArm.L", G, lambda u: -30 - 6 * max(0, math.sin(2 * math.pi * 2 * u))),
-        rx("Chest", G, lambda u: -4 * max(0, math.sin(2 * math.pi * 2 * u)))],
-        events=[{"time": 0.1, "method": "Emmit"}, {"time": 0.4, "method": "Emmit"}])
+        static("UpperArm.R", [-45, 0, 0], G), static("UpperArm.L", [-40, 30, 0], G),
+        rx("ForeArm.R", G, lambda u: -8 * kick(u), samples=24),
+        rx("ForeArm.L", G, lambda u: -30 - 6 * kick(u), samples=24),
+        rx("Chest", G, lambda u: -4 * kick(u), samples=24)],
+        events=[{"time": 0.1, "method": "Emmit"}])
     enemy_controller("anim/enemy/gunner.controller.json", c, "Fire", fire)
     S = 2.4
     sniper = clip("anim/enemy/sniper_fire.json", S, True, [
-        static("UpperArm.R", [-85, 0, 0], S), static("UpperArm.L", [-80, 35, 0], S), static("ForeArm.L", [-35, 0, 0], S),
+        static("UpperArm.R", [-45, 0, 0], S), static("UpperArm.L", [-40, 35, 0], S), static("ForeArm.L", [-35, 0, 0], S),
         rx("Chest", S, lambda u: -10 * max(0, math.sin(math.pi * (u - 0.75) / 0.25)) if u > 0.75 else 0),
         rx("Head", S, lambda u: 8 if 0.3 < u < 0.75 else 0)],
         events=[{"time": 0.3, "method": "Aim"}, {"time": 1.4, "method": "PrepareToShoot"}, {"time": 1.8, "method": "Shoot"}])
@@ -524,7 +529,8 @@ def weapon(kind):
     }[kind]
     children = [obj(n, pos=list(p), rot=list(r), components=[renderer(s, m, **d)]) for n, s, d, p, r, m in parts]
     children.append(obj("Muzzle", pos=[0, 0, 0.9 if kind != "big_gunner" else 0.6]))
-    return obj("Gun", pos=[0, -0.08, 0.05], layer="Weapons", children=children, components=[
+    # Turned 45 degrees down in the hand: level when the firing pose raises the arm by 45.
+    return obj("Gun", pos=[0, -0.08, 0.05], rot=[45, 0, 0], layer="Weapons", children=children, components=[
         {"type": "Rigidbody", "fields": {"_mass": 3, "_isKinematic": True, "_useGravity": False}},
         {"type": "BoxCollider", "fields": {"_size": [0.2, 0.2, 0.8], "_center": [0, 0, 0.25]}}])
 

@@ -63,12 +63,22 @@ void GameObject::PropagateActivation(bool active) {
       _scene->GetWorld().Routines().StopAllOf(c);
     }
   }
-  std::vector<Transform*> children = _transform->Children();
-  for (Transform* child : children) {
-    GameObject& g = child->GetGameObject();
+  // The children as they were when the change began (callbacks may reparent
+  // them), in one reusable buffer per depth of the tree: objects that are
+  // switched on and off all the time (pooled bullets) then cost no allocation.
+  static std::vector<std::vector<Transform*>> snapshots;
+  static size_t depth = 0;
+  if (depth >= snapshots.size()) snapshots.emplace_back();
+  snapshots[depth].assign(_transform->Children().begin(), _transform->Children().end());
+  const size_t level = depth++;
+  // Indexed each time: a nested change may grow snapshots and move it.
+  for (size_t i = 0; i < snapshots[level].size(); ++i) {
+    GameObject& g = snapshots[level][i]->GetGameObject();
     bool childNow = active && g._activeSelf;
     if (childNow != g._activeInHierarchy && g._born) g.PropagateActivation(childNow);
   }
+  snapshots[level].clear();
+  --depth;
 }
 
 }  // namespace sb

@@ -37,7 +37,8 @@ class LineRenderer : public Renderer {
   float WidthAt(float t) const;
 
   const Gradient& ColorGradient() const { return _gradient; }
-  void SetColorGradient(Gradient g) { _gradient = std::move(g); }
+  // Copy-assigned: a sight that switches colours keeps its storage.
+  void SetColorGradient(const Gradient& g) { _gradient = g; }
   void SetColors(Color start, Color end) { _gradient = Gradient(start, end); }
   Color ColorAt(float t) const { return _gradient.Evaluate(t); }
   // Texture u runs 0..1 along the line (Stretch) or once per metre (Tile).

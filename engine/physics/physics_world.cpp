@@ -112,6 +112,8 @@ struct PhysicsWorld::Impl {
   };
   std::vector<ContactEvent> events;
 
+  // Collider lists of Register and Unregister of bodies, reused.
+  std::vector<Collider*> colliderScratch;
   // Query scratch, reused so that queries do not allocate.
   btAlignedObjectArray<const btDbvtNode*> dbvtStack;
   btCollisionObject queryObject;
@@ -369,9 +371,17 @@ void PhysicsWorld::Register(Rigidbody& rb) {
   m.bodies.push_back(&rb);
   m.world.addRigidBody(rb._body.get(), -1, -1);
   rb.ApplyMassAndFlags();
-  // Colliders already in the world below this body now belong to it.
-  for (Collider* c : rb.GetComponentsInChildren<Collider>())
+  // Colliders already in the world below this body now belong to it. The
+  // list is borrowed from the world, so a body switched on and off all the
+  // time (a pooled bullet) costs no allocation; a nested call makes its own.
+  std::vector<Collider*> below;
+  below.swap(m.colliderScratch);
+  below.clear();
+  rb.GetGameObject().GetComponentsInChildren<Collider>(below);
+  for (Collider* c : below)
     if (c->_world == this && FindBody(*c) != c->_body) Refresh(*c);
+  below.clear();
+  m.colliderScratch.swap(below);
   for (CharacterJoint* j : m.joints) j->MarkDirty();
 }
 
@@ -381,7 +391,9 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
   m.world.removeRigidBody(rb._body.get());
   m.bodies.erase(std::find(m.bodies.begin(), m.bodies.end(), &rb));
-  std::vector<Collider*> attached = rb._colliders;
+  std::vector<Collider*> attached;
+  attached.swap(m.colliderScratch);
+  attached.assign(rb._colliders.begin(), rb._colliders.end());
   for (auto& s : m.colliders)
     if (s.collider && s.collider->_body == &rb && s.collider->_childIndex < 0) attached.push_back(s.collider);
   for (Collider* c : attached) {
@@ -394,6 +406,8 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   rb._world = nullptr;
   // Without the body they fall back to the next body up, or become static.
   for (Collider* c : attached) Refresh(*c);
+  attached.clear();
+  m.colliderScratch.swap(attached);
 }
 
 void PhysicsWorld::Register(CharacterJoint& j) {

@@ -36,7 +36,13 @@ std::string Vec(sb::Vec3 v) {
 }
 
 // name: the object's own name; path: its path from the scene's roots, for references.
-std::string Enemy(const std::string& name, const std::string& path, const EnemySpec& e) {
+std::string Enemy(const std::string& name, const std::string& path, const EnemySpec& e, const std::string& prefab) {
+  if (!prefab.empty()) {
+    std::ostringstream s;
+    s << R"({"prefab": ")" << prefab << R"(", "name": ")" << name << R"(", "transform": {"position": )" << Vec(e.local)
+      << "}}";
+    return s.str();
+  }
   return R"({"name": ")" + name + R"(", "layer": "Enemy", "transform": {"position": )" + Vec(e.local) + R"(},
     "components": [
       {"type": "Rigidbody", "fields": {"_isKinematic": true}},
@@ -53,12 +59,12 @@ std::string Enemy(const std::string& name, const std::string& path, const EnemyS
       {"type": "AnimationEventEmmiter"}]}]})";
 }
 
-std::string PlatformObject(int index, const PlatformSpec& p) {
+std::string PlatformObject(int index, const PlatformSpec& p, const std::string& prefab) {
   const std::string name = "P" + std::to_string(index);
   std::string enemies;
   for (size_t i = 0; i < p.enemies.size(); ++i) {
     const std::string e = "E" + std::to_string(i);
-    enemies += ", " + Enemy(e, name + "/" + e, p.enemies[i]);
+    enemies += ", " + Enemy(e, name + "/" + e, p.enemies[i], prefab);
   }
   return R"({"name": ")" + name + R"(", "transform": {"position": )" + Vec(DockOf(index)) + R"(},
     "components": [{"type": "Platform", "fields": {"_playerDetector": {"ref": ")" + name + R"(/Zone"}}},
@@ -77,7 +83,7 @@ std::string PlatformObject(int index, const PlatformSpec& p) {
 std::string LevelJson(const LevelSpec& spec) {
   std::string platforms, platformRefs;
   for (size_t i = 0; i < spec.platforms.size(); ++i) {
-    platforms += PlatformObject(static_cast<int>(i), spec.platforms[i]) + ",\n";
+    platforms += PlatformObject(static_cast<int>(i), spec.platforms[i], spec.enemyPrefab) + ",\n";
     platformRefs += std::string(i ? ", " : "") + "{\"ref\": \"P" + std::to_string(i) + "\"}";
   }
   const sb::Vec3 finish = DockOf(static_cast<int>(spec.platforms.size()));

@@ -67,6 +67,9 @@ struct LevelSpec {
   float moveSpeed = 20;
   int heroHealth = 100;
   sb::Vec3 heroStart{0, 0, 8};
+  // When set, every enemy is this content prefab ("prefabs/big_gunner.json")
+  // with its own health, instead of the test puncher.
+  std::string enemyPrefab;
 };
 
 // Registers the game's types and these test types once.
