@@ -48,7 +48,11 @@ void Elevator::DisableReadyEffect() {
 }
 
 bool Elevator::IsHero(const sb::Collider& other) const {
+  // A hero who starts the level on board enters the trigger in the first
+  // physics step, before this elevator's first frame has taken him from the
+  // registry; he would stay unseen until he stepped off and on again.
   PlayerController* player = _player.Get();
+  if (!player && ReferencesHolder::Instance()) player = ReferencesHolder::Instance()->Player();
   return player && &other.GetTransform() == &player->GetTransform();
 }
 

@@ -52,6 +52,20 @@ TEST_F(Rides, ASinglePlatformLevelRidesStraightToTheFinish) {
   EXPECT_EQ(finished, 1);
 }
 
+TEST_F(Rides, AHeroWhoStartsOnBoardIsOnBoardAndRidesOnceTheArenaIsCleared) {
+  LevelSpec spec;
+  spec.platforms = {PlatformSpec{{EnemySpec{}}}};
+  spec.heroStart = DockOf(0) + sb::Vec3(0, 0, 0.8f);
+  Build(spec);
+  Watch();
+  Step(2);
+  EXPECT_TRUE(TheElevator().IsPlayerOn()) << "seen in the trigger from the first physics step";
+  StartGameplay();
+  KillAll(0);
+  ASSERT_TRUE(StepUntil([&] { return phases.size() == 3; }));
+  EXPECT_EQ(phases, (std::vector<std::string>{"completed", "last left", "finish"}));
+}
+
 TEST_F(Rides, CarriesTheHeroPlatformByPlatformWithoutHimSlidingOff) {
   LevelSpec spec;
   spec.platforms = {PlatformSpec{{EnemySpec{}}}, PlatformSpec{{EnemySpec{}}}, PlatformSpec{{EnemySpec{}}}};
