@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -396,13 +398,46 @@ int CheckLayout(const std::string& path) {
   return inside && outside ? 0 : 1;
 }
 
+// Two renderings of one scene (the OpenGL core and ES profiles): the same
+// size, and on average within a few levels of each other per channel, with
+// few pixels far apart (the profiles may round differently, not draw differently).
+int CompareImages(const std::string& a, const std::string& b) {
+  Picture p, q;
+  if (!p.Load(a) || !q.Load(b)) {
+    std::fprintf(stderr, "cannot read %s or %s\n", a.c_str(), b.c_str());
+    return 1;
+  }
+  if (p.w != q.w || p.h != q.h) {
+    std::fprintf(stderr, "%s is %dx%d, %s is %dx%d\n", a.c_str(), p.w, p.h, b.c_str(), q.w, q.h);
+    return 1;
+  }
+  double sum = 0;
+  size_t far = 0, pixels = p.px.size() / 4;
+  for (size_t i = 0; i < p.px.size(); i += 4) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      int d = std::abs(p.px[i + c] - q.px[i + c]);
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    if (worst > 48) ++far;
+  }
+  double mean = sum / (pixels * 3.0), farShare = 100.0 * far / pixels;
+  std::printf("%s vs %s: mean difference %.2f per channel, %.2f%% of pixels far apart\n", a.c_str(), b.c_str(), mean,
+              farShare);
+  return mean < 3.0 && farShare < 1.0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string shot;
   int frames = 30;
+  bool gles = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
+    if (!std::strcmp(argv[i], "--compare-images") && i + 2 < argc) return CompareImages(argv[i + 1], argv[i + 2]);
+    if (!std::strcmp(argv[i], "--gles")) gles = true;
+    else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
     else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--check-image") && i + 1 < argc) return CheckImage(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--check-layout") && i + 1 < argc) return CheckLayout(argv[i + 1]);
@@ -413,6 +448,7 @@ int main(int argc, char** argv) {
     WindowOptions o;
     o.screenshotPath = shot;
     o.screenshotFrames = frames;
+    o.gles = gles;
     int frame = 0;
     return RunWindowed(world, o, [&] { Animate(world, frame++); });
   }

@@ -70,15 +70,30 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
   return font;
 }
 
+namespace {
+struct DefaultFont {
+  std::unique_ptr<Font> font;
+  std::string loadedFrom;
+};
+DefaultFont& DefaultFontStorage() {
+  static DefaultFont d;
+  return d;
+}
+}  // namespace
+
 Font* Font::Default() {
-  static std::unique_ptr<Font> font;
-  static std::string loadedFrom;
+  DefaultFont& d = DefaultFontStorage();
   std::string path = DefaultPath();
-  if (!font || loadedFrom != path) {
-    font = Load(path);
-    loadedFrom = path;
+  if (!d.font || d.loadedFrom != path) {
+    d.font = Load(path);
+    d.loadedFrom = path;
   }
-  return font.get();
+  return d.font.get();
+}
+
+void Font::DropDefault() {
+  DefaultFontStorage().font.reset();
+  DefaultFontStorage().loadedFrom.clear();
 }
 
 const Font::Glyph* Font::Find(uint32_t cp) const {
