@@ -3,7 +3,10 @@
 // and draw calls. With --screenshot FILE [--frames N] it shows the same
 // scene in a window and writes a PNG instead; --check-image FILE tells
 // whether a picture has content, and --check-layout FILE whether the pause
-// button of this scene sits where its layout puts it (the e2e test uses these).
+// button of this scene sits where its layout puts it (the e2e tests use these).
+// --gles draws the screenshot with OpenGL ES 3.0; --compare-images A B tells
+// whether two pictures (the two GL profiles) match; --check-bars FILE
+// whether a landscape picture shows the game in a portrait column.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +33,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/horizontal_layout_group.h"
+#include "engine/ui/screen_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen.h"
@@ -428,6 +432,36 @@ int CompareImages(const std::string& a, const std::string& b) {
   return mean < 3.0 && farShare < 1.0 ? 0 : 1;
 }
 
+// A landscape picture of the game: black bars left and right of a 9:16
+// column in the middle, and the column not blank.
+int CheckBars(const std::string& path) {
+  Picture p;
+  if (!p.Load(path)) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return 1;
+  }
+  const ScreenLayout l = ScreenLayout::Fit(p.w, p.h);
+  if (!l.letterboxed) {
+    std::fprintf(stderr, "%s is %dx%d: not a landscape picture\n", path.c_str(), p.w, p.h);
+    return 1;
+  }
+  size_t lit = 0, barPixels = 0;
+  std::unordered_map<uint32_t, int> colours;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned char* c = p.At(x, y);
+      if (x < l.x - 1 || x > l.x + l.width) {
+        ++barPixels;
+        if (c[0] + c[1] + c[2] > 0) ++lit;
+      } else if (x > l.x + 1 && x < l.x + l.width - 2) {
+        ++colours[(c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3)];
+      }
+    }
+  std::printf("%s: a %d-pixel column at x %d; %zu of %zu bar pixels lit; %zu colours in the column\n", path.c_str(),
+              l.width, l.x, lit, barPixels, colours.size());
+  return lit == 0 && colours.size() >= 50 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -436,6 +470,7 @@ int main(int argc, char** argv) {
   bool gles = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--compare-images") && i + 2 < argc) return CompareImages(argv[i + 1], argv[i + 2]);
+    if (!std::strcmp(argv[i], "--check-bars") && i + 1 < argc) return CheckBars(argv[i + 1]);
     if (!std::strcmp(argv[i], "--gles")) gles = true;
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
     else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
