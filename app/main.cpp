@@ -17,6 +17,10 @@
 #include "engine/time/time.h"
 #include "game/game.h"
 
+#ifdef SKYBRAWL_HAS_RENDER
+#include "engine/render/sdl_files.h"
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::Options opt;
@@ -29,6 +33,9 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText(), stdout);
     return 0;
   }
+#ifdef SKYBRAWL_HAS_RENDER
+  sb::UseSdlFileStreams();  // as a phone reads its package's assets
+#endif
   if (!opt.contentDir.empty()) sb::Assets::SetContentRoot(opt.contentDir);
   game::RegisterGameTypes(sb::TypeRegistry::Instance());
   if (!sb::InitContent(error)) {

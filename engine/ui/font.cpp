@@ -1,12 +1,12 @@
 #include "engine/ui/font.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
+
+#include "engine/data/files.h"
 
 namespace sb {
 
@@ -24,12 +24,12 @@ std::string Font::DefaultPath() {
 void Font::SetDefaultPath(std::string path) { DefaultPathSetting() = std::move(path); }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "font file '" + path + "' cannot be opened";
+  std::string bytes, why;
+  if (!Files::Read(path, bytes, why)) {
+    if (error) *error = "font file '" + path + "' cannot be opened (" + why + ")";
     return nullptr;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> data(bytes.begin(), bytes.end());
   stbtt_fontinfo info;
   if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
     if (error) *error = "font file '" + path + "' is not a TrueType font";

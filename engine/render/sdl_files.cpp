@@ -1,0 +1,48 @@
+#include "engine/render/sdl_files.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/data/files.h"
+
+namespace sb {
+
+namespace {
+
+class SdlFileStreams : public FileSource {
+ public:
+  bool Read(const std::string& path, std::string& bytes, std::string& error) override {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+      error = "cannot open " + path + " (" + SDL_GetError() + ")";
+      return false;
+    }
+    bytes.clear();
+    // Asset streams may not know their size; read until the end either way.
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    char chunk[16384];
+    size_t n;
+    while ((n = SDL_RWread(rw, chunk, 1, sizeof chunk)) > 0) bytes.append(chunk, n);
+    SDL_RWclose(rw);
+    if (size > 0 && bytes.size() != static_cast<size_t>(size)) {
+      error = "cannot read " + path + ": " + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes";
+      return false;
+    }
+    return true;
+  }
+  bool Exists(const std::string& path) override {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
+  }
+};
+
+}  // namespace
+
+void UseSdlFileStreams() { Files::SetSource(std::make_unique<SdlFileStreams>()); }
+
+}  // namespace sb
