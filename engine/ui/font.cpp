@@ -18,6 +18,9 @@ static std::string& DefaultPathSetting() {
 std::string Font::DefaultPath() {
   if (!DefaultPathSetting().empty()) return DefaultPathSetting();
   if (const char* env = std::getenv("SKYBRAWL_FONT"); env && *env) return env;
+#ifdef __ANDROID__
+  return "fonts/DejaVuSans.ttf";  // in the package's assets, read through SDL's file streams
+#endif
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 

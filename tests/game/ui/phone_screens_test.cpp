@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,9 @@ class PhoneScreens : public ::testing::TestWithParam<PhoneScreen> {
            r.Max().y <= area.Max().y + kSlack;
   }
   static std::string Describe(const sb::Rect& r) {
-    return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ") " +
-           std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f) %.0fx%.0f", r.x, r.y, r.width, r.height);
+    return text;
   }
   static std::string PathOf(sb::Transform& t) {
     std::string path = t.GetGameObject().Name();
