@@ -6,7 +6,9 @@
 // button of this scene sits where its layout puts it (the e2e tests use these).
 // --gles draws the screenshot with OpenGL ES 3.0; --compare-images A B tells
 // whether two pictures (the two GL profiles) match; --check-bars FILE
-// whether a landscape picture shows the game in a portrait column.
+// whether a landscape picture shows the game in a portrait column;
+// [--gles] --check-drop-caches whether a frame after a low-memory notice
+// looks the same as the one before.
 
 #include <benchmark/benchmark.h>
 
@@ -278,11 +280,11 @@ void Animate(World& world, int frame) {
 struct Gl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool Open(int w, int h) {
+  bool Open(int w, int h, bool gles = false) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window = SDL_CreateWindow("render bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return false;
@@ -432,6 +434,41 @@ int CompareImages(const std::string& a, const std::string& b) {
   return mean < 3.0 && farShare < 1.0 ? 0 : 1;
 }
 
+// A low-memory notice drops every buffer and texture, the font atlas too:
+// the next frame uploads them again and looks the same as before.
+int CheckDropCaches(bool gles) {
+  Gl gl;
+  if (!gl.Open(540, 960, gles)) {
+    std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+    return 1;
+  }
+  Screen::SetSize(540, 960);
+  World world;
+  BuildLevel(world);
+  GlRenderer renderer;
+  std::string error;
+  if (!renderer.Init(error)) {
+    std::fprintf(stderr, "renderer: %s\n", error.c_str());
+    return 1;
+  }
+  for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+  auto frame = [&] {
+    std::vector<unsigned char> px(540 * 960 * 4);
+    renderer.Render(world, 540, 960);
+    glFinish();
+    glReadPixels(0, 0, 540, 960, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  std::vector<unsigned char> before = frame();
+  renderer.DropCaches();
+  std::vector<unsigned char> after = frame();
+  size_t differ = 0;
+  for (size_t i = 0; i < before.size(); ++i) differ += before[i] != after[i];
+  std::printf("%s: %zu of %zu bytes differ after dropping the caches\n", renderer.ContextName().c_str(), differ,
+              before.size());
+  return differ == 0 && renderer.Stats().drawCalls > 0 ? 0 : 1;
+}
+
 // A landscape picture of the game: black bars left and right of a 9:16
 // column in the middle, and the column not blank.
 int CheckBars(const std::string& path) {
@@ -472,6 +509,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--compare-images") && i + 2 < argc) return CompareImages(argv[i + 1], argv[i + 2]);
     if (!std::strcmp(argv[i], "--check-bars") && i + 1 < argc) return CheckBars(argv[i + 1]);
     if (!std::strcmp(argv[i], "--gles")) gles = true;
+    else if (!std::strcmp(argv[i], "--check-drop-caches")) return CheckDropCaches(gles);
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
     else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--check-image") && i + 1 < argc) return CheckImage(argv[i + 1]);

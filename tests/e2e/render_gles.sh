@@ -2,6 +2,8 @@
 # The OpenGL ES 3.0 profile under Xvfb (Mesa gives an ES 3 context there):
 #   1. the render benchmark's scene drawn with ES: not blank, the pause
 #      button where the layout puts it, and the same picture as OpenGL 3.3 core;
+#      in both profiles a frame after dropping the caches (a low-memory
+#      notice) looks the same as the one before;
 #   2. the game with --gles on a 720x1280 phone screen: it says it runs on
 #      OpenGL ES, and its level matches the core profile's picture;
 #   3. the game with --gles in a landscape window: a portrait column between
@@ -34,6 +36,9 @@ xvfb "$bench" --screenshot "$out/bench_core.png" --frames 20
 "$bench" --check-image "$out/bench_es.png"
 "$bench" --check-layout "$out/bench_es.png"
 "$bench" --compare-images "$out/bench_core.png" "$out/bench_es.png"
+# A low-memory notice drops the caches; the next frame is the same picture.
+xvfb "$bench" --check-drop-caches
+xvfb "$bench" --gles --check-drop-caches
 
 shot level_es --level 1 --window 720x1280 --gles
 shot level_core --level 1 --window 720x1280
