@@ -14,18 +14,22 @@ namespace {
 
 class PlainFiles : public FileSource {
  public:
-  bool Read(const std::string& path, std::string& bytes, std::string& error) override {
+  FileStatus Read(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) override {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       error = "cannot open " + path + " (" + std::strerror(errno) + ")";
-      return false;
+      return FileStatus::CannotRead;
     }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0 && static_cast<unsigned long long>(size) > maxBytes) return FileStatus::TooLarge;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
       error = "cannot read " + path;
-      return false;
+      return FileStatus::CannotRead;
     }
-    return true;
+    return FileStatus::Ok;
   }
   bool Exists(const std::string& path) override { return std::ifstream(path, std::ios::binary).good(); }
 };
@@ -37,24 +41,34 @@ std::unique_ptr<FileSource>& Source() {
 
 }  // namespace
 
-bool Files::Read(const std::string& path, std::string& bytes, std::string& error) {
-  return Source()->Read(path, bytes, error);
+static std::string Bytes(size_t n) {
+  return n % (1 << 20) == 0 ? std::to_string(n >> 20) + " MB" : std::to_string(n) + " bytes";
+}
+
+bool Files::Read(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) {
+  switch (Source()->Read(path, bytes, error, maxBytes)) {
+    case FileStatus::Ok: return true;
+    case FileStatus::TooLarge: error = path + " is larger than " + Bytes(maxBytes); return false;
+    case FileStatus::CannotRead: return false;
+  }
+  return false;
 }
 
 bool Files::Exists(const std::string& path) { return Source()->Exists(path); }
 
-bool Files::ReadContent(std::string_view contentPath, std::string& bytes, std::string& error) {
+bool Files::ReadContent(std::string_view contentPath, std::string& bytes, std::string& error, size_t maxBytes) {
   std::string file = Assets::Resolve(contentPath);
   if (file.empty()) {
     error = std::string(contentPath) + ": not a path inside the content folder";
     return false;
   }
   std::string why;  // names the resolved path, which the content path already says
-  if (!Read(file, bytes, why)) {
-    error = std::string(contentPath) + ": cannot open the file";
-    return false;
+  switch (Source()->Read(file, bytes, why, maxBytes)) {
+    case FileStatus::Ok: return true;
+    case FileStatus::TooLarge: error = std::string(contentPath) + ": larger than " + Bytes(maxBytes); return false;
+    case FileStatus::CannotRead: error = std::string(contentPath) + ": cannot open the file"; return false;
   }
-  return true;
+  return false;
 }
 
 bool Files::ContentExists(std::string_view contentPath) {

@@ -13,25 +13,35 @@ namespace {
 
 class SdlFileStreams : public FileSource {
  public:
-  bool Read(const std::string& path, std::string& bytes, std::string& error) override {
+  FileStatus Read(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) override {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
       error = "cannot open " + path + " (" + SDL_GetError() + ")";
-      return false;
+      return FileStatus::CannotRead;
     }
     bytes.clear();
     // Asset streams may not know their size; read until the end either way.
     Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) {
+      SDL_RWclose(rw);
+      return FileStatus::TooLarge;
+    }
     if (size > 0) bytes.reserve(static_cast<size_t>(size));
     char chunk[16384];
     size_t n;
-    while ((n = SDL_RWread(rw, chunk, 1, sizeof chunk)) > 0) bytes.append(chunk, n);
+    while ((n = SDL_RWread(rw, chunk, 1, sizeof chunk)) > 0) {
+      bytes.append(chunk, n);
+      if (bytes.size() > maxBytes) {  // a stream that does not know its size
+        SDL_RWclose(rw);
+        return FileStatus::TooLarge;
+      }
+    }
     SDL_RWclose(rw);
     if (size > 0 && bytes.size() != static_cast<size_t>(size)) {
       error = "cannot read " + path + ": " + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes";
-      return false;
+      return FileStatus::CannotRead;
     }
-    return true;
+    return FileStatus::Ok;
   }
   bool Exists(const std::string& path) override {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");

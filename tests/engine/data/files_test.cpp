@@ -22,15 +22,16 @@ namespace {
 class Package : public FileSource {
  public:
   explicit Package(std::map<std::string, std::string> files) : _files(std::move(files)) {}
-  bool Read(const std::string& path, std::string& bytes, std::string& error) override {
+  FileStatus Read(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) override {
     ++reads;
     auto it = _files.find(path);
     if (it == _files.end()) {
       error = "no asset " + path;
-      return false;
+      return FileStatus::CannotRead;
     }
+    if (it->second.size() > maxBytes) return FileStatus::TooLarge;
     bytes = it->second;
-    return true;
+    return FileStatus::Ok;
   }
   bool Exists(const std::string& path) override { return _files.count(path) > 0; }
   static inline int reads = 0;
@@ -93,6 +94,14 @@ TEST_F(FilesFromAPackage, AMissingOrBrokenFileSaysWhichAndWhy) {
   }
 }
 
+TEST_F(FilesFromAPackage, AFileAboveTheCallersLimitIsRefusedBeforeItIsRead) {
+  std::string bytes, error;
+  EXPECT_FALSE(Files::ReadContent("package_test/crate.json", bytes, error, 10));
+  EXPECT_EQ(error, "package_test/crate.json: larger than 10 bytes");
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_TRUE(Files::ReadContent("package_test/crate.json", bytes, error, 1 << 20)) << error;
+}
+
 TEST(Files, PlainFilesAreTheDefaultSource) {
   Files::SetSource(nullptr);
   std::string bytes, error;
@@ -100,6 +109,8 @@ TEST(Files, PlainFilesAreTheDefaultSource) {
   EXPECT_NE(bytes.find("scenes/"), std::string::npos);
   EXPECT_FALSE(Files::Read("/nonexistent/skybrawl/file", bytes, error));
   EXPECT_NE(error.find("/nonexistent/skybrawl/file"), std::string::npos);
+  EXPECT_FALSE(Files::ReadContent("build.json", bytes, error, 4));
+  EXPECT_EQ(error, "build.json: larger than 4 bytes");
 }
 
 }  // namespace
