@@ -22,6 +22,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_layout.h"
 #include "game/flow/game_events_holder.h"
+#include "game/menu/page_swiper.h"
 #include "game/ui/new_joystick_handler.h"
 #include "game/ui/safa_area.h"
 
@@ -140,7 +141,17 @@ class PhoneScreens : public ::testing::TestWithParam<PhoneScreen> {
       EXPECT_TRUE(Inside(r, safe)) << screen << ": " << PathOf(t) << " at " << Describe(r)
                                    << " is outside the safe area " << Describe(safe);
     }
-    for (sb::Transform* child : t.Children()) CheckInside(*child, safe, screen);
+    // A swiped row lays its pages out beyond its edges on purpose (the
+    // neighbours peek in and slide over); the row itself and the page in
+    // view keep inside.
+    const bool row = t.GetGameObject().GetComponent<PageSwiper>() != nullptr;
+    if (row) {
+      sb::Rect r = Pixels(t);
+      EXPECT_TRUE(Inside(r, safe)) << screen << ": the row " << PathOf(t) << " at " << Describe(r)
+                                   << " is outside the safe area " << Describe(safe);
+    }
+    for (sb::Transform* child : t.Children())
+      if (!row || Pixels(t).Contains(Pixels(*child).Center())) CheckInside(*child, safe, screen);
   }
 
   sb::World world;
