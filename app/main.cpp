@@ -17,6 +17,14 @@
 #include "engine/time/time.h"
 #include "game/game.h"
 
+#ifdef SKYBRAWL_HAS_RENDER
+#include "engine/render/sdl_files.h"
+#endif
+#ifdef __ANDROID__
+#include <SDL_main.h>  // main becomes the SDL_main that SDL's activity calls
+#include <SDL_system.h>
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::Options opt;
@@ -25,10 +33,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skybrawl: %s\nTry 'skybrawl --help'.\n", error.c_str());
     return 2;
   }
+#ifdef __ANDROID__
+  // No $XDG_DATA_HOME on a phone: saves go to the app's private storage.
+  if (opt.dataDir.empty() && SDL_AndroidGetInternalStoragePath()) opt.dataDir = SDL_AndroidGetInternalStoragePath();
+#endif
   if (opt.help) {
     std::fputs(app::UsageText(), stdout);
     return 0;
   }
+#ifdef SKYBRAWL_HAS_RENDER
+  sb::UseSdlFileStreams();  // as a phone reads its package's assets
+#endif
   if (!opt.contentDir.empty()) sb::Assets::SetContentRoot(opt.contentDir);
   game::RegisterGameTypes(sb::TypeRegistry::Instance());
   if (!sb::InitContent(error)) {

@@ -24,6 +24,11 @@ Plays Skybrawl in a window, or without one with --headless.
                        second would, while the simulation keeps its 60 steps a second
   --screenshot FILE    write a PNG of the window after --frames N frames, then exit
   --frames N           frames to run before the screenshot
+  --window WxH         window size in pixels, like a phone's 1080x2400 (default 540x960);
+                       the game keeps to a 9:16 portrait column of a landscape window
+  --safe-area L,T,R,B  insets in pixels cut off the left, top, right and bottom edges
+                       (a notch, rounded corners); the screens keep inside the rest
+  --gles               draw with OpenGL ES 3.0 instead of OpenGL 3.3 core
   --content-dir DIR    read content files from DIR
   --check-content      check every content file and exit (non-zero on the first problem)
   --help               show this text
@@ -63,7 +68,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     };
     std::string v;
     long long n = 0;
-    if (a == "--help" || a == "-h") o.help = true;
+    if (ParseScreenFlag(args, i, o.screen, error)) {
+      if (!error.empty()) return false;
+    } else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--bot") o.bot = true;
     else if (a == "--check-content") o.checkContent = true;
@@ -133,6 +140,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = "--stand-still and --bot are two different players: choose one";
     return false;
   }
+  if (!CheckScreenFlags(o.screen, error)) return false;
   if (o.frames > 0 && o.screenshot.empty()) {
     error = "--frames goes with --screenshot FILE";
     return false;

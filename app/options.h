@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_flags.h"
+
 namespace app {
 
 struct Options {
@@ -24,6 +26,7 @@ struct Options {
   int runs = 1;                // runs in a row; the bot continues through the result screen
   bool standStill = false;     // headless player who taps once to start, then stands still
   int renderFps = 0;           // headless: feed input at this display rate (0: every step)
+  ScreenFlags screen;          // --window, --safe-area, --gles
 };
 
 // Parses argv; on a bad flag returns false and sets error to a message for the user.

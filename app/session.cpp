@@ -237,6 +237,7 @@ int RunSession(const Options& opt) {
     return 2;
   }
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
+  ApplyScreenFlags(opt.screen);
   sb::World world;
   sb::InstallSceneBuilder(world);
   int level = opt.level >= 0 ? opt.level : 0;
@@ -250,6 +251,9 @@ int RunSession(const Options& opt) {
     sb::WindowOptions w;
     w.screenshotPath = opt.screenshot;
     w.screenshotFrames = opt.frames;
+    w.width = opt.screen.width, w.height = opt.screen.height;
+    w.safeArea = opt.screen.safeArea;
+    w.gles = opt.screen.gles;
     // Only a window makes sound; without a device the game plays on silently.
     std::string audioError;
     if (!sb::Audio::Open({}, &audioError)) sb::Log::Info("sound is off for this run: " + audioError);

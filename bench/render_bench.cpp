@@ -3,13 +3,20 @@
 // and draw calls. With --screenshot FILE [--frames N] it shows the same
 // scene in a window and writes a PNG instead; --check-image FILE tells
 // whether a picture has content, and --check-layout FILE whether the pause
-// button of this scene sits where its layout puts it (the e2e test uses these).
+// button of this scene sits where its layout puts it (the e2e tests use these).
+// --gles draws the screenshot with OpenGL ES 3.0; --compare-images A B tells
+// whether two pictures (the two GL profiles) match; --check-bars FILE
+// whether a landscape picture shows the game in a portrait column;
+// [--gles] --check-drop-caches whether a frame after a low-memory notice
+// looks the same as the one before.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +35,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/horizontal_layout_group.h"
+#include "engine/ui/screen_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen.h"
@@ -272,11 +280,11 @@ void Animate(World& world, int frame) {
 struct Gl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool Open(int w, int h) {
+  bool Open(int w, int h, bool gles = false) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window = SDL_CreateWindow("render bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return false;
@@ -396,13 +404,113 @@ int CheckLayout(const std::string& path) {
   return inside && outside ? 0 : 1;
 }
 
+// Two renderings of one scene (the OpenGL core and ES profiles): the same
+// size, and on average within a few levels of each other per channel, with
+// few pixels far apart (the profiles may round differently, not draw differently).
+int CompareImages(const std::string& a, const std::string& b) {
+  Picture p, q;
+  if (!p.Load(a) || !q.Load(b)) {
+    std::fprintf(stderr, "cannot read %s or %s\n", a.c_str(), b.c_str());
+    return 1;
+  }
+  if (p.w != q.w || p.h != q.h) {
+    std::fprintf(stderr, "%s is %dx%d, %s is %dx%d\n", a.c_str(), p.w, p.h, b.c_str(), q.w, q.h);
+    return 1;
+  }
+  double sum = 0;
+  size_t far = 0, pixels = p.px.size() / 4;
+  for (size_t i = 0; i < p.px.size(); i += 4) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      int d = std::abs(p.px[i + c] - q.px[i + c]);
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    if (worst > 48) ++far;
+  }
+  double mean = sum / (pixels * 3.0), farShare = 100.0 * far / pixels;
+  std::printf("%s vs %s: mean difference %.2f per channel, %.2f%% of pixels far apart\n", a.c_str(), b.c_str(), mean,
+              farShare);
+  return mean < 3.0 && farShare < 1.0 ? 0 : 1;
+}
+
+// A low-memory notice drops every buffer and texture, the font atlas too:
+// the next frame uploads them again and looks the same as before.
+int CheckDropCaches(bool gles) {
+  Gl gl;
+  if (!gl.Open(540, 960, gles)) {
+    std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+    return 1;
+  }
+  Screen::SetSize(540, 960);
+  World world;
+  BuildLevel(world);
+  GlRenderer renderer;
+  std::string error;
+  if (!renderer.Init(error)) {
+    std::fprintf(stderr, "renderer: %s\n", error.c_str());
+    return 1;
+  }
+  for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
+  auto frame = [&] {
+    std::vector<unsigned char> px(540 * 960 * 4);
+    renderer.Render(world, 540, 960);
+    glFinish();
+    glReadPixels(0, 0, 540, 960, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  std::vector<unsigned char> before = frame();
+  renderer.DropCaches();
+  std::vector<unsigned char> after = frame();
+  size_t differ = 0;
+  for (size_t i = 0; i < before.size(); ++i) differ += before[i] != after[i];
+  std::printf("%s: %zu of %zu bytes differ after dropping the caches\n", renderer.ContextName().c_str(), differ,
+              before.size());
+  return differ == 0 && renderer.Stats().drawCalls > 0 ? 0 : 1;
+}
+
+// A landscape picture of the game: black bars left and right of a 9:16
+// column in the middle, and the column not blank.
+int CheckBars(const std::string& path) {
+  Picture p;
+  if (!p.Load(path)) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return 1;
+  }
+  const ScreenLayout l = ScreenLayout::Fit(p.w, p.h);
+  if (!l.letterboxed) {
+    std::fprintf(stderr, "%s is %dx%d: not a landscape picture\n", path.c_str(), p.w, p.h);
+    return 1;
+  }
+  size_t lit = 0, barPixels = 0;
+  std::unordered_map<uint32_t, int> colours;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned char* c = p.At(x, y);
+      if (x < l.x - 1 || x > l.x + l.width) {
+        ++barPixels;
+        if (c[0] + c[1] + c[2] > 0) ++lit;
+      } else if (x > l.x + 1 && x < l.x + l.width - 2) {
+        ++colours[(c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3)];
+      }
+    }
+  std::printf("%s: a %d-pixel column at x %d; %zu of %zu bar pixels lit; %zu colours in the column\n", path.c_str(),
+              l.width, l.x, lit, barPixels, colours.size());
+  return lit == 0 && colours.size() >= 50 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string shot;
   int frames = 30;
+  bool gles = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
+    if (!std::strcmp(argv[i], "--compare-images") && i + 2 < argc) return CompareImages(argv[i + 1], argv[i + 2]);
+    if (!std::strcmp(argv[i], "--check-bars") && i + 1 < argc) return CheckBars(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--gles")) gles = true;
+    else if (!std::strcmp(argv[i], "--check-drop-caches")) return CheckDropCaches(gles);
+    else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
     else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--check-image") && i + 1 < argc) return CheckImage(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--check-layout") && i + 1 < argc) return CheckLayout(argv[i + 1]);
@@ -413,6 +521,7 @@ int main(int argc, char** argv) {
     WindowOptions o;
     o.screenshotPath = shot;
     o.screenshotFrames = frames;
+    o.gles = gles;
     int frame = 0;
     return RunWindowed(world, o, [&] { Animate(world, frame++); });
   }

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/detail/mixer.h"
+#include "engine/data/files.h"
 #include "engine/data/read_context.h"
 #include "engine/data/registry.h"
 
@@ -95,17 +94,9 @@ bool AudioClip::ReadFile(AudioClip& clip, const nlohmann::json& file, ReadContex
   if (!file.contains("file") || !file["file"].is_string())
     return ctx.Fail("\"file\": the content path of a WAV file", file.contains("file") ? file["file"] : Json());
   const std::string path = file["file"].get<std::string>();
-  const std::string resolved = Assets::Resolve(path);
-  if (resolved.empty()) return ctx.FailMessage("'" + path + "' is not a path inside the content folder");
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in) return ctx.FailMessage("cannot open '" + path + "'");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || static_cast<size_t>(size) > kMaxFileBytes)
-    return ctx.FailMessage("'" + path + "' is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::string error;
+  if (Assets::Resolve(path).empty()) return ctx.FailMessage("'" + path + "' is not a path inside the content folder");
+  std::string bytes, error;
+  if (!Files::ReadContent(path, bytes, error, kMaxFileBytes)) return ctx.FailMessage(error);
   if (!clip.LoadWav(bytes.data(), bytes.size(), error)) return ctx.FailMessage("'" + path + "': " + error);
   return true;
 }

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "engine/data/files.h"
 #include "engine/data/read_context.h"
 #include "engine/data/registry.h"
 
@@ -53,28 +53,16 @@ Object* Assets::Add(std::string path, std::unique_ptr<Object> asset) {
 
 void Assets::Clear() { Store().clear(); }
 
-static bool ReadJsonFile(const std::string& file, Json& out, std::string& error, std::string_view label) {
-  std::ifstream f(file);
-  if (!f) {
-    error = std::string(label) + ": cannot open the file";
-    return false;
-  }
+bool ReadContentJson(std::string_view contentPath, Json& out, std::string& error) {
+  std::string bytes;
+  if (!Files::ReadContent(contentPath, bytes, error)) return false;
   try {
-    out = Json::parse(f);
+    out = Json::parse(bytes);
   } catch (const Json::parse_error& e) {
-    error = std::string(label) + ": not valid JSON (" + e.what() + ")";
+    error = std::string(contentPath) + ": not valid JSON (" + e.what() + ")";
     return false;
   }
   return true;
-}
-
-bool ReadContentJson(std::string_view contentPath, Json& out, std::string& error) {
-  std::string file = Assets::Resolve(contentPath);
-  if (file.empty()) {
-    error = std::string(contentPath) + ": not a path inside the content folder";
-    return false;
-  }
-  return ReadJsonFile(file, out, error, contentPath);
 }
 
 Object* Assets::Load(std::string_view path, std::string* error, const TypeInfo* expected) {

@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/data/files.h"
 #include "engine/data/read_context.h"
 #include "engine/data/register_engine.h"
 #include "engine/data/registry.h"
@@ -494,9 +495,8 @@ const std::string& BuildList::ScenePath(int i) {
 
 bool InitContent(std::string& error) {
   RegisterEngineTypes(TypeRegistry::Instance());
-  std::string layers = Assets::Resolve("layers.json");
-  if (std::filesystem::exists(layers)) {
-    if (!Layers::Load(layers, error)) return false;
+  if (Files::ContentExists("layers.json")) {
+    if (!Layers::Load(Assets::Resolve("layers.json"), error)) return false;
   }
   return BuildList::Load(error);
 }
@@ -548,7 +548,7 @@ bool ContentLoader::CheckAll(World& world, std::string& error, int* filesChecked
     ++count;
   }
   for (int i = 0; i < BuildList::Count(); ++i) {
-    if (!std::filesystem::exists(Assets::Resolve(BuildList::ScenePath(i)))) {
+    if (!Files::ContentExists(BuildList::ScenePath(i))) {
       error = "build.json: scene " + std::to_string(i) + " '" + BuildList::ScenePath(i) + "' does not exist";
       return false;
     }

@@ -1,8 +1,10 @@
 #include "engine/physics/layers.h"
 
-#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/data/files.h"
 
 namespace sb {
 
@@ -31,12 +33,12 @@ void Layers::Reset() {
 }
 
 bool Layers::Load(const std::string& path, std::string& error) {
-  std::ifstream f(path);
-  if (!f) {
-    error = path + ": cannot open the layer file";
+  std::string bytes, why;
+  if (!Files::Read(path, bytes, why)) {
+    error = path + ": cannot open the layer file (" + why + ")";
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     error = path + ": not valid JSON";
     return false;

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 // The library's own code trips -Wextra; our code keeps the warnings on.
@@ -15,9 +17,12 @@
 #pragma GCC diagnostic pop
 
 #include "engine/core/world.h"
+#include "engine/input/pointer_feed.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/services/haptics.h"
+#include "engine/services/log.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/screen_layout.h"
 
 namespace sb {
 
@@ -54,58 +59,6 @@ bool MapKey(SDL_Scancode sc, Key& out) {
   }
 }
 
-// Turns SDL's devices into the one primary pointer the game sees.
-class PointerFeed {
- public:
-  enum class Source { None, Mouse, Finger, Stick };
-  explicit PointerFeed(Input& input) : _input(input) {}
-
-  void SetScale(Vec2 windowPoints, Vec2 drawablePixels) {
-    _points = windowPoints;
-    _pixels = drawablePixels;
-  }
-  // Window points (origin top-left) to drawable pixels (origin bottom-left).
-  Vec2 FromWindow(float x, float y) const {
-    Vec2 k = _pixels / glm::max(_points, Vec2(1));
-    return {x * k.x, _pixels.y - y * k.y};
-  }
-  Vec2 FromNormalized(float x, float y) const { return {x * _pixels.x, (1 - y) * _pixels.y}; }
-
-  void Down(Source s, Vec2 p) {
-    if (_owner != Source::None) return;
-    _owner = s;
-    _input.InjectPointerDown(p);
-  }
-  void Move(Source s, Vec2 p) {
-    if (_owner == s) _input.InjectPointerMove(p);
-    else if (_owner == Source::None && s == Source::Mouse) _input.InjectPointerMove(p);
-  }
-  void Up(Source s, Vec2 p) {
-    if (_owner != s) return;
-    _owner = Source::None;
-    _input.InjectPointerUp(p);
-  }
-
-  // The left stick drags from a point low in the middle of the screen: a
-  // full tilt is 100 pixels, the drag length at which steering is full.
-  void Stick(Vec2 axis) {
-    float len = glm::length(axis);
-    Vec2 origin(_pixels.x * 0.5f, _pixels.y * 0.3f);
-    if (len > 0.25f) {
-      Vec2 p = origin + axis / std::max(len, 1.0f) * 100.0f;
-      if (_owner == Source::None) Down(Source::Stick, origin);
-      Move(Source::Stick, p);
-    } else if (_owner == Source::Stick) {
-      Up(Source::Stick, origin);
-    }
-  }
-
- private:
-  Input& _input;
-  Vec2 _points{1}, _pixels{1};
-  Source _owner = Source::None;
-};
-
 bool WritePng(const std::string& path, int w, int h) {
   std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -123,19 +76,50 @@ bool WritePng(const std::string& path, int w, int h) {
 
 void RequestQuit() { gQuit = true; }
 
+namespace {
+
+// SDL falls back to a window-less video driver when no display answers
+// ($DISPLAY naming no server); the game would then run on unseen at full
+// speed. Those drivers count only when asked for by name.
+bool HasRealVideoDriver(std::string& error) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+    const char* display = std::getenv("DISPLAY");
+    error = std::string("no display to open a window on (DISPLAY=") + (display ? display : "") +
+            " names no running X server); run with --headless, or under xvfb-run";
+    return false;
+  }
+  return true;
+}
+
+void RequestContext(bool gles) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+}  // namespace
+
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook) {
   gQuit = false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "skybrawl: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  if (std::string error; !HasRealVideoDriver(error)) {
+    std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
+    SDL_Quit();
+    return 1;
+  }
+  const bool gles = options.gles || kPhoneBuild;
+  RequestContext(gles);
+  const char* profileName = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.fullscreen || kPhoneBuild) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, flags);
   if (!window) {
@@ -145,7 +129,7 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    std::fprintf(stderr, "skybrawl: cannot create an OpenGL 3.3 core context: %s\n", SDL_GetError());
+    std::fprintf(stderr, "skybrawl: cannot create an %s context: %s\n", profileName, SDL_GetError());
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 1;
@@ -159,8 +143,13 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     GlRenderer renderer;
     std::string error;
     if (!renderer.Init(error)) {
-      std::fprintf(stderr, "skybrawl: renderer: %s\n", error.c_str());
+      std::fprintf(stderr, "skybrawl: renderer (%s): %s\n", profileName, error.c_str());
       rc = 1;
+    } else if (renderer.IsEs() != gles) {
+      std::fprintf(stderr, "skybrawl: asked for %s, the driver gave %s\n", profileName, renderer.ContextName().c_str());
+      rc = 1;
+    } else {
+      Log::Info("renderer: " + renderer.ContextName());
     }
     Input& input = world.GetInput();
     PointerFeed pointer(input);
@@ -178,54 +167,64 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     bool fullscreen = options.fullscreen;
     double frameMsAvg = 0, simMsAvg = 0;
     int frames = 0;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    // In the background a phone takes the GL surface away: no drawing, no
+    // stepping, until the app is in front again.
+    bool background = false;
+    auto toBackground = [&] {
+      pointer.Cancel();
+      world.SetApplicationPaused(true);
+    };
 
     while (rc == 0 && !gQuit) {
       int pw, ph, ww, wh;
       SDL_GL_GetDrawableSize(window, &pw, &ph);
       SDL_GetWindowSize(window, &ww, &wh);
-      pointer.SetScale(Vec2(ww, wh), Vec2(pw, ph));
-      Screen::SetSize(pw, ph);
+      const ScreenLayout layout = ScreenLayout::Fit(pw, ph, options.safeArea);
+      layout.ApplyToScreen();
+      pointer.SetWindow(Vec2(ww, wh), Vec2(pw, ph), layout);
       Screen::SetDpi(96.0f * pw / std::max(ww, 1));
 
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         switch (e.type) {
-          case SDL_QUIT: gQuit = true; break;
+          case SDL_QUIT:
+          case SDL_APP_TERMINATING: gQuit = true; break;
+          case SDL_APP_WILLENTERBACKGROUND:
+          case SDL_APP_DIDENTERBACKGROUND:
+            if (!background) toBackground();
+            background = true;
+            break;
+          case SDL_APP_DIDENTERFOREGROUND:
+            // The run stays paused: the player resumes it with a tap on the pause panel.
+            background = false;
+            world.SetApplicationPaused(false);
+            last = std::chrono::steady_clock::now();
+            accumulator = 0;
+            break;
+          case SDL_APP_LOWMEMORY:
+            renderer.DropCaches();
+            Log::Info("low memory: dropped the renderer's buffers, textures and font atlas");
+            break;
           case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.SetApplicationPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) toBackground();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SetApplicationPaused(false);
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE && pointer.Owner() == PointerFeed::Source::Mouse)
+              pointer.Cancel();
             break;
           case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-              pointer.Down(PointerFeed::Source::Mouse, pointer.FromWindow(e.button.x, e.button.y));
+              pointer.MouseDown(e.button.x, e.button.y);
             break;
           case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-              pointer.Up(PointerFeed::Source::Mouse, pointer.FromWindow(e.button.x, e.button.y));
+              pointer.MouseUp(e.button.x, e.button.y);
             break;
           case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
-              pointer.Move(PointerFeed::Source::Mouse, pointer.FromWindow(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.MouseMove(e.motion.x, e.motion.y);
             break;
-          case SDL_FINGERDOWN:
-            if (!fingerDown) {
-              fingerDown = true;
-              finger = e.tfinger.fingerId;
-              pointer.Down(PointerFeed::Source::Finger, pointer.FromNormalized(e.tfinger.x, e.tfinger.y));
-            }
-            break;
-          case SDL_FINGERMOTION:
-            if (fingerDown && e.tfinger.fingerId == finger)
-              pointer.Move(PointerFeed::Source::Finger, pointer.FromNormalized(e.tfinger.x, e.tfinger.y));
-            break;
-          case SDL_FINGERUP:
-            if (fingerDown && e.tfinger.fingerId == finger) {
-              fingerDown = false;
-              pointer.Up(PointerFeed::Source::Finger, pointer.FromNormalized(e.tfinger.x, e.tfinger.y));
-            }
-            break;
+          case SDL_FINGERDOWN: pointer.FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+          case SDL_FINGERMOTION: pointer.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+          case SDL_FINGERUP: pointer.FingerUp(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
           case SDL_KEYDOWN:
           case SDL_KEYUP: {
             if (e.key.repeat) break;
@@ -251,6 +250,10 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
             break;
           default: break;
         }
+      }
+      if (background) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        continue;
       }
       if (pad) {
         Vec2 axis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
@@ -289,7 +292,7 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
       } else {
         renderer.SetOverlayText("");
       }
-      renderer.Render(world, pw, ph);
+      renderer.Render(world, layout.width, layout.height, layout.x, layout.y);
       ++frames;
       if (screenshot && frames >= std::max(1, options.screenshotFrames)) {
         glFinish();

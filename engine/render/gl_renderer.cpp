@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -31,9 +32,9 @@ namespace {
 
 class Program {
  public:
-  bool Build(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  bool Build(const char* header, const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, error);
     if (!v || !f) return false;
     _id = glCreateProgram();
     glAttachShader(_id, v);
@@ -71,16 +72,17 @@ class Program {
   }
 
  private:
-  static GLuint Compile(GLenum type, const char* src, std::string& error) {
+  static GLuint Compile(GLenum type, const char* header, const char* body, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {header, body};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
       char log[2048];
       glGetShaderInfoLog(s, sizeof log, nullptr, log);
-      error = std::string("shader compile failed: ") + log;
+      error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader compile failed: " + log;
       glDeleteShader(s);
       return 0;
     }
@@ -155,6 +157,7 @@ struct Frustum {
 }  // namespace
 
 struct GlRenderer::Impl {
+  gl::Profile profile = gl::Profile::Core33;
   Program lit, shadow, sprite, sky;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 2048;
@@ -223,20 +226,27 @@ void GlRenderer::SetShadowMapSize(int size) {
   _impl->shadowSize = size;
   if (_impl->shadowTex) {
     glBindTexture(GL_TEXTURE_2D, _impl->shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   }
 }
 
 bool GlRenderer::Init(std::string& error) {
   Impl& m = *_impl;
-  if (!m.lit.Build(gl::kLitVertex, gl::kLitFragment, error)) return false;
-  if (!m.shadow.Build(gl::kShadowVertex, gl::kShadowFragment, error)) return false;
-  if (!m.sprite.Build(gl::kSpriteVertex, gl::kSpriteFragment, error)) return false;
-  if (!m.sky.Build(gl::kSkyVertex, gl::kSkyFragment, error)) return false;
+  m.profile = epoxy_is_desktop_gl() ? gl::Profile::Core33 : gl::Profile::Es30;
+  if (m.profile == gl::Profile::Es30 && epoxy_gl_version() < 30) {
+    error = "OpenGL ES " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
+            " is too old (3.0 needed)";
+    return false;
+  }
+  const char* header = gl::VersionHeader(m.profile);
+  if (!m.lit.Build(header, gl::kLitVertex, gl::kLitFragment, error)) return false;
+  if (!m.shadow.Build(header, gl::kShadowVertex, gl::kShadowFragment, error)) return false;
+  if (!m.sprite.Build(header, gl::kSpriteVertex, gl::kSpriteFragment, error)) return false;
+  if (!m.sky.Build(header, gl::kSkyVertex, gl::kSkyFragment, error)) return false;
 
   glGenTextures(1, &m.shadowTex);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.shadowSize, m.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.shadowSize, m.shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -247,7 +257,9 @@ bool GlRenderer::Init(std::string& error) {
   glGenFramebuffers(1, &m.shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex, 0);
-  glDrawBuffer(GL_NONE);
+  // glDrawBuffers, not glDrawBuffer: the one both profiles have.
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     error = "shadow framebuffer incomplete";
@@ -831,7 +843,36 @@ static Mat4 LightMatrix(const Light& light, const Camera* cam) {
   return proj * view;
 }
 
-void GlRenderer::Render(World& world, int width, int height) {
+void GlRenderer::DropCaches() {
+  Impl& m = *_impl;
+  for (auto& [id, g] : m.meshes) g.Release();
+  for (auto& [id, g] : m.blended) g.Release();
+  for (auto& [id, t] : m.textures) glDeleteTextures(1, &t.id);
+  m.meshes = {};
+  m.blended = {};
+  m.textures = {};
+  auto drop = [](auto& v) { std::exchange(v, {}); };
+  drop(m.stream), drop(m.batches), drop(m.blendPos), drop(m.blendNrm), drop(m.interleaved), drop(m.glyphs);
+  drop(m.opaque), drop(m.transparent), drop(m.visible), drop(m.screenCanvases), drop(m.worldCanvases);
+  if (m.streamVbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, m.streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m.streamCapacity = 0;
+  }
+  m.font = nullptr;
+  Font::DropDefault();
+}
+
+std::string GlRenderer::ContextName() const {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string(v ? v : "?") + " on " + (r ? r : "?");
+}
+
+bool GlRenderer::IsEs() const { return _impl->profile == gl::Profile::Es30; }
+
+void GlRenderer::Render(World& world, int width, int height, int x, int y) {
   Impl& m = *_impl;
   _stats = {};
   m.stats = &_stats;
@@ -852,10 +893,10 @@ void GlRenderer::Render(World& world, int width, int height) {
     m.ShadowPass(renderers, lightVP);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // the whole framebuffer: viewports do not bound a clear
+  glViewport(x, y, width, height);
   m.DrawSky(cam);
   if (cam) {
     m.MeshPass(*cam, light, lightVP, renderers);

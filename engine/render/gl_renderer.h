@@ -1,6 +1,6 @@
 #pragma once
 // GlRenderer: draws a World's active and persistent scenes with OpenGL 3.3
-// core: a shadow pass for the directional light, lit and unlit meshes
+// core or OpenGL ES 3.0 (whichever the current context is): a shadow pass for the directional light, lit and unlit meshes
 // (blend shapes blended on the CPU when their weights change), dissolve,
 // scrolling textures, line strips, billboard particles, world canvases,
 // then the screen canvases on top. Needs a current GL context (epoxy).
@@ -31,8 +31,17 @@ class GlRenderer {
 
   // Compiles shaders and makes the shadow map; false with error set.
   bool Init(std::string& error);
-  // Draws one frame into the bound framebuffer of the given pixel size.
-  void Render(World& world, int width, int height);
+  // Draws one frame of the given pixel size into the default framebuffer,
+  // its lower-left corner at (x, y); the rest of the framebuffer is cleared
+  // to black (the bars beside a letterboxed game).
+  void Render(World& world, int width, int height, int x = 0, int y = 0);
+  // Frees every buffer and texture that the next frames can upload again
+  // (a low-memory notice): mesh buffers, textures, the font's atlas and the
+  // scratch lists. The shaders and the shadow map stay.
+  void DropCaches();
+  // "OpenGL ES 3.2 Mesa ..." or "4.5 (Core Profile) Mesa ...", as the driver names it.
+  std::string ContextName() const;
+  bool IsEs() const;
   // Text drawn over everything in the top-left corner this frame (the F3 overlay).
   void SetOverlayText(std::string text);
   const RenderStats& Stats() const { return _stats; }

@@ -2,8 +2,20 @@
 
 namespace sb::gl {
 
-const char* const kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+// Desktop GL 3.3 core and GLES 3.0 read the same bodies. ES wants the
+// precision spelled out: highp everywhere (every ES 3 device has it in the
+// fragment stage), and the shadow sampler has no default precision at all.
+const char* VersionHeader(Profile profile) {
+  if (profile == Profile::Es30)
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+  return "#version 330 core\n";
+}
+
+const char* const kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
@@ -30,8 +42,7 @@ void main() {
 // Lighting is soft on purpose: wrapped diffuse so the dark side of a
 // primitive still reads as a shape, a sky/ground ambient, a rim that
 // separates characters from the floor, and a faint highlight.
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec2 vObjUV;
@@ -102,19 +113,16 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kShadowVertex = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightVP;
 void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
-void main() {}
+const char* const kShadowFragment = R"(void main() {}
 )";
 
-const char* const kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kSpriteVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -127,8 +135,7 @@ void main() {
 }
 )";
 
-const char* const kSpriteFragment = R"(#version 330 core
-in vec2 vUV;
+const char* const kSpriteFragment = R"(in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -139,8 +146,7 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out float vY;
+const char* const kSkyVertex = R"(out float vY;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vY = p.y * 0.5 + 0.5;
@@ -148,8 +154,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in float vY;
+const char* const kSkyFragment = R"(in float vY;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColor;

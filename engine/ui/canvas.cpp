@@ -21,7 +21,10 @@ float Canvas::ScaleFactorFor(Vec2 screen, Vec2 reference, float match) {
 
 float Canvas::ScaleFactor() const {
   if (_mode == CanvasMode::WorldSpace) return 1.0f;
-  return ScaleFactorFor(Screen::Size(), _referenceResolution, _match);
+  // The safe area, not the whole screen: a layout made for the reference
+  // resolution must fit into what the notch and the corners leave, or a
+  // panel as wide as a tall phone allows would reach under the corners.
+  return ScaleFactorFor(Screen::SafeArea().Size(), _referenceResolution, _match);
 }
 
 bool Canvas::IsRoot() const {

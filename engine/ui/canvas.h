@@ -3,8 +3,10 @@
 // covers the screen: its rect is the screen size divided by the scale
 // factor, its lower-left corner is the origin of its world space, and one
 // canvas unit is ScaleFactor() pixels. The scale factor keeps the layout of
-// the reference resolution: it blends the width and height ratios
-// (geometrically) by MatchWidthOrHeight (0 = width, 1 = height).
+// the reference resolution inside the screen's safe area (the whole screen
+// when there are no insets): it blends the safe area's width and height
+// ratios to the reference (geometrically) by MatchWidthOrHeight (0 = width,
+// 1 = height).
 //
 // A world canvas is placed by its transform like any 3D object (health
 // bars over characters) and drawn with the camera.

@@ -1,12 +1,12 @@
 #include "engine/ui/font.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
+
+#include "engine/data/files.h"
 
 namespace sb {
 
@@ -18,18 +18,21 @@ static std::string& DefaultPathSetting() {
 std::string Font::DefaultPath() {
   if (!DefaultPathSetting().empty()) return DefaultPathSetting();
   if (const char* env = std::getenv("SKYBRAWL_FONT"); env && *env) return env;
+#ifdef __ANDROID__
+  return "fonts/DejaVuSans.ttf";  // in the package's assets, read through SDL's file streams
+#endif
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
 void Font::SetDefaultPath(std::string path) { DefaultPathSetting() = std::move(path); }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "font file '" + path + "' cannot be opened";
+  std::string bytes, why;
+  if (!Files::Read(path, bytes, why)) {
+    if (error) *error = "font file '" + path + "' cannot be opened (" + why + ")";
     return nullptr;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> data(bytes.begin(), bytes.end());
   stbtt_fontinfo info;
   if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
     if (error) *error = "font file '" + path + "' is not a TrueType font";
@@ -70,15 +73,30 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
   return font;
 }
 
+namespace {
+struct DefaultFont {
+  std::unique_ptr<Font> font;
+  std::string loadedFrom;
+};
+DefaultFont& DefaultFontStorage() {
+  static DefaultFont d;
+  return d;
+}
+}  // namespace
+
 Font* Font::Default() {
-  static std::unique_ptr<Font> font;
-  static std::string loadedFrom;
+  DefaultFont& d = DefaultFontStorage();
   std::string path = DefaultPath();
-  if (!font || loadedFrom != path) {
-    font = Load(path);
-    loadedFrom = path;
+  if (!d.font || d.loadedFrom != path) {
+    d.font = Load(path);
+    d.loadedFrom = path;
   }
-  return font.get();
+  return d.font.get();
+}
+
+void Font::DropDefault() {
+  DefaultFontStorage().font.reset();
+  DefaultFontStorage().loadedFrom.clear();
 }
 
 const Font::Glyph* Font::Find(uint32_t cp) const {

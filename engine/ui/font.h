@@ -31,6 +31,10 @@ class Font {
   static std::unique_ptr<Font> Load(const std::string& path, std::string* error = nullptr);
   // The shared default font, loaded on first use; null if the file is missing.
   static Font* Default();
+  // Frees the default font and its atlas (a low-memory notice); the next
+  // Default() bakes it again. Labels look the font up on every layout and
+  // keep no pointer to it, so this is safe between frames.
+  static void DropDefault();
   static std::string DefaultPath();
   static void SetDefaultPath(std::string path);
 

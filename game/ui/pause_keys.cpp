@@ -25,6 +25,13 @@ void PauseKeys::OnUpdate() {
   if (button && !button->IgnorePress()) button->Actions().Invoke();
 }
 
+void PauseKeys::OnApplicationPause(bool paused) {
+  // Background and focus notices come in pairs and repeats: a run already
+  // paused stays as it is.
+  if (!paused || !_playing || sb::Time::TimeScale() == 0) return;
+  if (_pauseButton && !_pauseButton->IgnorePress()) _pauseButton->Actions().Invoke();
+}
+
 void PauseKeys::Reflect(sb::TypeBuilder<PauseKeys>& t) {
   t.Field("_pauseButton", &PauseKeys::_pauseButton).Field("_resumeButton", &PauseKeys::_resumeButton);
 }

@@ -4,6 +4,10 @@
 // exactly what the finger does (time scale, screens, haptics bound in the
 // scene). Only between the first touch and the end of the run; one
 // decision a frame, so a single press never pauses and resumes at once.
+//
+// The app leaving the screen mid-run (the window losing focus, a phone's
+// home button or a call) taps the pause button the same way; coming back
+// leaves the run paused until the player taps Resume.
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
@@ -16,6 +20,7 @@ class PauseKeys : public sb::Component {
  public:
   void OnFirstFrame() override;
   void OnUpdate() override;
+  void OnApplicationPause(bool paused) override;
 
   static void Reflect(sb::TypeBuilder<PauseKeys>& t);
 

@@ -10,7 +10,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$exe" --help | grep -q -- "--max-seconds" || fail "--help does not list the flags"
 
-for bad in "--bogus" "--level" "--level x" "--seed -1" "--max-seconds 0" "--frames 10"; do
+for bad in "--bogus" "--level" "--level x" "--seed -1" "--max-seconds 0" "--frames 10" \
+    "--window 1080" "--window 30x2400" "--window 1080x2400x3" "--safe-area 0,100,0" "--safe-area 0,-1,0,0" \
+    "--safe-area 0,600,0,400" "--window 720x1280 --safe-area 400,0,400,0"; do
   set +e
   # shellcheck disable=SC2086
   msg="$("$exe" $bad 2>&1 >/dev/null)"

@@ -163,6 +163,14 @@ TEST(CanvasScaling, ScreenCanvasCoversTheScreenInCanvasUnits) {
   canvas->FitToScreen();
   EXPECT_EQ(canvas->Rect().Size(), Vec2(1080, 1920));
   EXPECT_EQ(canvas->ScreenToCanvas({540, 960}), Vec2(540, 960));
+  // Insets: the reference layout scales to what they leave, and the canvas
+  // still covers the whole screen.
+  Screen::SetSize(1440, 3200);
+  Screen::SetSafeArea({40, 60, 1360, 3020});
+  EXPECT_NEAR(canvas->ScaleFactor(), Canvas::ScaleFactorFor({1360, 3020}, {1080, 1920}, 0.5f), 1e-5f);
+  canvas->FitToScreen();
+  EXPECT_NEAR(canvas->Rect().Size().x * canvas->ScaleFactor(), 1440, 1e-2f);
+  EXPECT_NEAR(canvas->Rect().Size().y * canvas->ScaleFactor(), 3200, 1e-2f);
   Screen::Reset();
 }
 

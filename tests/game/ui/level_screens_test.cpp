@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -216,6 +218,55 @@ TEST_F(LevelScreens, EscapeAndPPauseAndResumeAsTheButtonsDoButOnlyDuringTheRun) 
   Hub().PlayerFinishedRaise();
   press(sb::Key::Escape);
   EXPECT_EQ(sb::Time::TimeScale(), 1.0f) << "the run is over";
+}
+
+// The app going to the background mid-run (the window losing focus, a
+// phone's home button) is the pause button pressed: the pause screen and
+// time scale 0, while what was saved stays saved, also across a restart.
+TEST_F(LevelScreens, GoingToTheBackgroundMidRunShowsThePauseScreenAndKeepsTheSavedKeys) {
+  char dir[] = "/tmp/skybrawl-bg-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ASSERT_TRUE(sb::Prefs::Open(dir));
+  const std::vector<std::pair<std::string, int>> saved = {
+      {"wallet", 340}, {"current_level", 4}, {"Fireball_unlocked_cards_amount_key", 2}};
+  for (const auto& [key, value] : saved) sb::Prefs::SetInt(key, value);
+
+  world.SetApplicationPaused(true);  // before the first touch: nothing to pause
+  world.SetApplicationPaused(false);
+  Step();
+  EXPECT_EQ(sb::Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(Active("Pause Canvas"));
+
+  StartGameplay();
+  StepSeconds(0.5f);
+  world.SetApplicationPaused(true);
+  world.SetApplicationPaused(true);  // will-enter and did-enter background both arrive
+  StepSeconds(0.6f);
+  EXPECT_EQ(sb::Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(Active("Pause Canvas"));
+  EXPECT_FALSE(Active("Gameplay Canvas"));
+  EXPECT_NEAR(Find("Pause Canvas/Panel").GetTransform().LocalScale().x, 1.0f, 1e-4f) << "grown once, not twice";
+
+  world.SetApplicationPaused(false);  // back in front: still paused, waiting for the tap
+  StepSeconds(1.0f);
+  EXPECT_EQ(sb::Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(Active("Pause Canvas"));
+
+  for (const auto& [key, value] : saved) EXPECT_EQ(sb::Prefs::GetInt(key), value) << key;
+  sb::Prefs::Close();  // as if the phone had ended the app in the background
+  ASSERT_TRUE(sb::Prefs::Open(dir));
+  for (const auto& [key, value] : saved) EXPECT_EQ(sb::Prefs::GetInt(key), value) << key << " after a restart";
+
+  Tap("Pause Canvas/Panel/Resume Button");
+  EXPECT_EQ(sb::Time::TimeScale(), 1.0f);
+  EXPECT_TRUE(Active("Gameplay Canvas"));
+
+  Hub().PlayerFinishedRaise();  // after the result there is no run to pause
+  world.SetApplicationPaused(true);
+  Step();
+  EXPECT_EQ(sb::Time::TimeScale(), 1.0f);
+  sb::Prefs::Close();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PauseScreen, ThePanelReportsTheEndOfItsGrowthOnUnscaledTime) {
