@@ -15,6 +15,7 @@
 #include "game/abilities/wings/register_wings.h"
 #include "game/abilities/fist/register_fist.h"
 #include "game/abilities/fireball/register_fireball.h"
+#include "game/abilities/tentacles/register_tentacles.h"
 #include "game/ui/register_screens.h"
 #include "game/economy/register_result_presenters.h"
 #include "game/menu/register_menu.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterWingsTypes(registry);
   RegisterFistTypes(registry);
   RegisterFireballTypes(registry);
+  RegisterTentaclesTypes(registry);
   RegisterScreenTypes(registry);
   RegisterResultPresenterTypes(registry);
   RegisterMenuTypes(registry);

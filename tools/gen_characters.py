@@ -649,13 +649,28 @@ def tentacle_prefab(name, mechanical):
             segs.append(obj("Sucker%d" % i, components=[renderer("Sphere", "tentacle_sucker", radius=r * 0.35),
                                                         {"type": "BoneAttachment", "fields": {"_bone": {"ref": "Model/" + path}, "_offsetPosition": [0, 0.14, r * 0.85]}}]))
     tip = TENTACLE[-1][0]
+    end = "Model/%s/TentacleEnd" % tip
+    # The grip: what the end curls into while it holds something (hidden until then).
+    def grip_part(n, shape, m, p, r, **d):
+        return obj(n, components=[renderer(shape, m, **d), {"type": "BoneAttachment", "fields": {
+            "_bone": {"ref": end}, "_offsetPosition": list(p), "_offsetRotation": list(r)}}])
+    if mechanical:
+        grip = [grip_part("Palm", "Cylinder", "mech_joint", (0, 0, 0), (0, 0, 0), radius=0.09, height=0.08)] + \
+               [grip_part("Claw%d" % k, "Box", "mech_steel", (0.07 * math.cos(a), 0.08, 0.07 * math.sin(a)),
+                          (-28 * math.sin(a), 0, 28 * math.cos(a)), size=[0.04, 0.2, 0.04])
+                for k, a in enumerate([0, 2 * math.pi / 3, 4 * math.pi / 3])]
+    else:
+        grip = [grip_part("Curl%d" % k, "Capsule", "tentacle", (0.06 * math.cos(a), 0.04, 0.06 * math.sin(a)),
+                          (-35 * math.sin(a), 0, 35 * math.cos(a)), radius=0.035, height=0.18)
+                for k, a in enumerate([0, math.pi / 2, math.pi, 3 * math.pi / 2])]
     extra = {tip: [obj("TentacleEnd", pos=[0, 0.2, 0])]}
     model = obj("Model", components=[animator("anim/tentacle/tentacle.controller.json")],
-                children=skeleton(TENTACLE, extra) + [obj("Look", children=segs)])
+                children=skeleton(TENTACLE, extra) + [obj("Look", children=segs), obj("Grip", children=grip)])
     rig = obj("Rig", components=[{"type": "Rig", "fields": {"_weight": 0}}], children=[
         obj("ChainIK", components=[{"type": "ChainIKConstraint", "fields": {
-            "_root": {"ref": "Model/Seg0"}, "_tip": {"ref": "Model/" + tip}, "_target": {"ref": "RiggingTarget"}}}])])
-    root = obj(name, children=[model, rig, obj("RiggingTarget", pos=[0, 1.5, 0.3]), obj("RigTargetStart", pos=[0, 1.5, 0.3]),
+            "_root": {"ref": "Model/Seg0"}, "_tip": {"ref": "Model/" + tip}, "_target": {"ref": "RigTargetStart/RiggingTarget"}}}])])
+    # The rig target rests on its start point: heading home is a move to its parent's origin.
+    root = obj(name, children=[model, rig, obj("RigTargetStart", pos=[0, 1.5, 0.3], children=[obj("RiggingTarget")]),
                                obj("ThrowPreparePoint", pos=[0, 2.2, -0.6]), obj("ThrowedPoint", pos=[0, 1.2, 2.0])])
     write("characters/%s.json" % name.lower(), {"type": "Prefab", "root": root})
 

@@ -1,5 +1,6 @@
 #include "game/combat/abbility.h"
 #include "game/combat/abbility_target.h"
+#include "game/combat/attack_flag_animations.h"
 #include "game/combat/character_attacker.h"
 #include "game/combat/damage_reciever.h"
 #include "game/combat/death_effect.h"
@@ -15,6 +16,7 @@ void RegisterCombatTypes(sb::TypeRegistry& registry) {
   registry.Add<Abbility, Attacker>("Abbility");
   registry.Add<AbbilityTarget, DamageReciever>("AbbilityTarget");
   registry.Add<DeathEffect>("DeathEffect");
+  registry.Add<AttackFlagAnimations>("AttackFlagAnimations");
 }
 
 }  // namespace game

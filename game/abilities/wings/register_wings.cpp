@@ -12,7 +12,7 @@ void RegisterWingsTypes(sb::TypeRegistry& registry) {
   if (registry.Find<WingsAbbility>()) return;
   RegisterCombatTypes(registry);
   registry.Add<WingsAbbility, Abbility>("WingsAbbility");
-  registry.Add<WingsAnimationsController>("WingsAnimationsController");
+  registry.Add<WingsAnimationsController, AttackFlagAnimations>("WingsAnimationsController");
   registry.Add<WingsPosition>("WingsPosition");
   registry.Add<WindEffectMove>("WindEffectMove");
 }
