@@ -1,5 +1,7 @@
 #include "game/enemies/enemy_death_effect.h"
 
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
@@ -8,6 +10,7 @@
 #include "game/enemies/disintegration_effect.h"
 #include "game/enemies/enemy_animations_controller.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/player/ragdoll_controller.h"
 #include "game/ui/vibration_controller.h"
 
 namespace game {
@@ -59,7 +62,17 @@ sb::Routine EnemyDeathEffect::PlayTentaclesDeath() {
   });
   if (!_enemyController) co_return;
   VibrationController::PlayDiedVibration();
-  _enemyController->SwitchToRagdoll(_enemyController->Rigidbody()->Velocity());
+  // The ragdoll carries on the flight at the thrown body's speed: its push
+  // is the momentum of the whole ragdoll at that speed, not the bare speed,
+  // which would barely stir a ragdoll of several bodies.
+  float ragdollMass = 1;
+  if (auto* ragdoll = _enemyController->GetComponentInChildren<RagdollController>(true)) {
+    std::vector<sb::Rigidbody*> bodies;
+    ragdoll->GetGameObject().GetComponentsInChildren(bodies, true);
+    ragdollMass = 0;
+    for (const sb::Rigidbody* b : bodies) ragdollMass += b->Mass();
+  }
+  _enemyController->SwitchToRagdoll(_enemyController->Rigidbody()->Velocity() * ragdollMass);
 }
 
 void EnemyDeathEffect::PlayLasersDeath() {

@@ -47,9 +47,15 @@ void Tentacle::Init(Abbility* abbility, DamagedPushEffect* pushEffect) {
 }
 
 void Tentacle::SetTarget(AbbilityTarget* target) {
+  // A tentacle whose target vanished mid-reach or mid-throw counts as free
+  // while that sequence still runs; the new target takes over from it.
+  if (_sequence.IsRunning()) {
+    StopRoutine(_sequence);
+    if (_joint || (_takeModel && _takeModel->ActiveSelf())) DisconnectTarget();
+  }
   _target.Reset(target);
   ++_targetsSet;
-  StartRoutine(EnableRig());
+  _sequence = StartRoutine(EnableRig());
 }
 
 void Tentacle::StopAttack() {
@@ -95,7 +101,7 @@ sb::Routine Tentacle::EnableRig() {
   }
   // Without a switch time the loop never runs; the rig still has to be up.
   SetRigWeight(1);
-  StartRoutine(CatchTarget());
+  _sequence = StartRoutine(CatchTarget());
 }
 
 sb::Routine Tentacle::CatchTarget() {
@@ -130,7 +136,7 @@ sb::Routine Tentacle::CatchTarget() {
     co_return;
   }
   if (target->Health() <= 0) {
-    StartRoutine(ThrowAway());
+    _sequence = StartRoutine(ThrowAway());
     co_return;
   }
   if (_pushEffect) _pushEffect->Push(target);

@@ -117,6 +117,8 @@ class Tentacle : public sb::Component {
   sb::Ref<AbbilityTarget> _target;
   sb::Ref<sb::CharacterJoint> _joint;
   sb::RoutineHandle _disableRigCoroutine;
+  // The running EnableRig, CatchTarget or ThrowAway.
+  sb::RoutineHandle _sequence;
   sb::Ref<DamagedPushEffect> _pushEffect;
   // Counts SetTarget calls, so a fade-out can tell a new target came.
   unsigned _targetsSet = 0;
