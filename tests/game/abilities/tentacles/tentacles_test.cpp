@@ -22,6 +22,8 @@
 #include "game/abilities/tentacles/tentacle_punch_effect_player.h"
 #include "game/abilities/tentacles/tentacles.h"
 #include "game/combat/abbility_target_finder.h"
+#include "game/combat/item_abbility_target.h"
+#include "game/enemies/devided_model_controller.h"
 #include "game/enemies/disarmer.h"
 #include "game/enemies/enemy_abbility_target.h"
 #include "game/enemies/enemy_attacker.h"
@@ -488,6 +490,24 @@ TEST_F(HeroTentacles, AKillingStrikeCatchesAPuncherOnAJointAndFlingsItAwayAsARag
   Step(3);
   EXPECT_GT(glm::dot(ragdoll->Hips()->Velocity(), dir), 1) << "flying on along the throw";
   EXPECT_TRUE(tentacle.IsReturning() || tentacle.IsFree());
+}
+
+// A crate is caught and flung like an enemy, far (it is light), and bursts
+// at the first thing it meets, here a wall ahead.
+TEST_F(HeroTentacles, AKilledCrateIsFlungAndBurstsIntoItsPiecesAtTheFirstThingItMeets) {
+  Arm(R"({"prefab": "prefabs/items/crate.json", "name": "Crate", "transform": {"position": [1.5, 0.5, 3]}},)" +
+      Wall("Backstop", {0, 10, 16}, {80, 40, 4}));
+  auto& crate = Get<game::ItemAbbilityTarget>("Crate");
+  crate.SetHealth(5);
+  sb::Ref<sb::GameObject> object(&crate.GetGameObject());
+  auto* pieces = object->GetComponentInChildren<game::DevidedModelController>(true);
+  ASSERT_TRUE(pieces);
+  ability->Attack();
+  ASSERT_GE(StepUntil([&] { return crate.IsDead(); }), 0);
+  EXPECT_TRUE(object->ActiveSelf()) << "thrown, not yet burst";
+  ASSERT_GE(StepUntil([&] { return !object->ActiveSelf(); }, 120), 0);
+  EXPECT_TRUE(pieces->GetGameObject().ActiveInHierarchy());
+  EXPECT_GT(pieces->GetTransform().Position().z, 10) << "burst at the wall";
 }
 
 // A gun enemy as far as the disarmer can tell, on the real puncher.
