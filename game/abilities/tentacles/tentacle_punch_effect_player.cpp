@@ -19,6 +19,7 @@ void TentaclePunchEffectPlayer::Play() {
     FetchParticle();
   }
   _playCoroutine = StartRoutine(PlayParticle());
+  Played.Invoke();
 }
 
 sb::Routine TentaclePunchEffectPlayer::PlayParticle() {
@@ -40,7 +41,9 @@ void TentaclePunchEffectPlayer::OnDestroy() {
 }
 
 void TentaclePunchEffectPlayer::Reflect(sb::TypeBuilder<TentaclePunchEffectPlayer>& t) {
-  t.Field("_particle", &TentaclePunchEffectPlayer::_particle).Method("Play", &TentaclePunchEffectPlayer::Play);
+  t.Field("Played", &TentaclePunchEffectPlayer::Played)
+      .Field("_particle", &TentaclePunchEffectPlayer::_particle)
+      .Method("Play", &TentaclePunchEffectPlayer::Play);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
+#include "engine/event/event.h"
 
 namespace sb {
 class ParticleSystem;
@@ -15,6 +16,9 @@ namespace game {
 
 class TentaclePunchEffectPlayer : public sb::Component {
  public:
+  // Each strike's flash as it starts (content binds the strike's sound here).
+  sb::Event<> Played;
+
   // Plays the flash at this object's pose. A flash still playing from the
   // last strike is cut short and fetched back first.
   void Play();

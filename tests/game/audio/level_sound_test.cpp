@@ -110,7 +110,8 @@ TEST_F(LevelSound, EachAbilitysStrikeIsHeard) {
     const char* ability;
     const char* clip;
   } cases[] = {{"Lasers", "sounds/laser_strike.json"}, {"FistPunch", "sounds/fist_strike.json"},
-               {"Wings", "sounds/wings_strike.json"}, {"Fireball", "sounds/fireball_strike.json"}};
+               {"Wings", "sounds/wings_strike.json"}, {"Fireball", "sounds/fireball_strike.json"},
+               {"Tentacles", "sounds/tentacles_strike.json"}};
   auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
   ASSERT_NE(catalogue, nullptr);
   for (const Case& c : cases) {
