@@ -474,6 +474,7 @@ TEST_F(HeroTentacles, AKillingStrikeCatchesAPuncherOnAJointAndFlingsItAwayAsARag
   EXPECT_FALSE(Get<game::EnemyController>("Puncher").EnemyMover()->Enabled()) << "panicking";
   sb::CharacterJoint* joint = tentacle.Joint();
   ASSERT_TRUE(joint);
+  const sb::Ref<sb::CharacterJoint> jointRef(joint);
   EXPECT_EQ(&joint->GetGameObject(), &tentacle.TentacleEnd()->GetGameObject());
   EXPECT_EQ(joint->ConnectedBody(), puncher.Rigidbody());
   EXPECT_FALSE(joint->AutoConfigureConnectedAnchor());
@@ -484,7 +485,7 @@ TEST_F(HeroTentacles, AKillingStrikeCatchesAPuncherOnAJointAndFlingsItAwayAsARag
   const sb::Vec3 dir = tentacle.ThrowDirection();
   ASSERT_GE(StepUntil([&] { return puncher.IsDead(); }), 0);
   Step();
-  EXPECT_FALSE(sb::Ref<sb::CharacterJoint>(joint)) << "let go";
+  EXPECT_FALSE(jointRef) << "let go";
   ASSERT_GE(StepUntil([&] { return ragdoll->GetGameObject().ActiveInHierarchy(); }, 30), 0);
   EXPECT_FALSE(Object("Puncher").ActiveSelf());
   Step(3);
@@ -513,10 +514,13 @@ TEST_F(HeroTentacles, AKilledCrateIsFlungAndBurstsIntoItsPiecesAtTheFirstThingIt
 // A gun enemy as far as the disarmer can tell, on the real puncher.
 class GunAttacker : public game::EnemyAttacker {
  public:
-  int thrown = 0;
+  // Counted outside: a disarm destroys the attacker.
+  int* thrown = nullptr;
   void Attack() override {}
   void StopAttack() override {}
-  void ThrowWeapon() override { ++thrown; }
+  void ThrowWeapon() override {
+    if (thrown) ++*thrown;
+  }
 };
 
 // Only the mechanical tentacles disarm, and only what carries a Disarmer.
@@ -532,7 +536,9 @@ TEST_F(HeroTentacles, AMechanicalKickTurnsAGunEnemyWithADisarmerIntoAMeleeEnemy)
     SCOPED_TRACE(std::string(c.tentacle) + (c.disarmer ? " with a Disarmer" : " without"));
     Arm(Puncher("Gunner", {2, 0, 2}));
     auto& enemy = Get<game::EnemyController>("Gunner");
+    int thrown = 0;
     auto* gun = Object("Gunner").AddComponent<GunAttacker>();
+    gun->thrown = &thrown;
     enemy.ReplaceAttacker(gun);
     if (c.disarmer) Object("Gunner").AddComponent<game::Disarmer>();
     Step();
@@ -541,7 +547,7 @@ TEST_F(HeroTentacles, AMechanicalKickTurnsAGunEnemyWithADisarmerIntoAMeleeEnemy)
     T(c.tentacle).SetTarget(&Enemy("Gunner"));
     ASSERT_GE(StepUntil([&] { return kicks > 0; }), 0);
     EXPECT_GT(Enemy("Gunner").Health(), 0);
-    EXPECT_EQ(gun->thrown, c.disarmed ? 1 : 0);
+    EXPECT_EQ(thrown, c.disarmed ? 1 : 0);
     EXPECT_EQ(dynamic_cast<game::PunchEnemyAttacker*>(enemy.EnemyAttacker()) != nullptr, c.disarmed);
     if (c.disarmed) {
       EXPECT_FLOAT_EQ(enemy.EnemyMover()->StoppingDistance(), game::Disarmer::kMeleeStoppingDistance + 1.5f);
