@@ -23,6 +23,7 @@
 #include "game/abilities/tentacles/tentacles.h"
 #include "game/combat/abbility_target_finder.h"
 #include "game/combat/item_abbility_target.h"
+#include "game/enemies/big_gun_enemy_attacker.h"
 #include "game/enemies/devided_model_controller.h"
 #include "game/enemies/disarmer.h"
 #include "game/enemies/enemy_abbility_target.h"
@@ -553,6 +554,28 @@ TEST_F(HeroTentacles, AMechanicalKickTurnsAGunEnemyWithADisarmerIntoAMeleeEnemy)
       EXPECT_FLOAT_EQ(enemy.EnemyMover()->StoppingDistance(), game::Disarmer::kMeleeStoppingDistance + 1.5f);
     }
   }
+}
+
+// The real gunner, kicked by a mechanical tentacle, throws its gun away and
+// closes in to punch.
+TEST_F(HeroTentacles, AMechanicalKickDisarmsTheLevelsGunner) {
+  Arm(R"({"prefab": "prefabs/big_gunner.json", "name": "Gunner", "transform": {"position": [2, 0, 2]}})");
+  auto& gunner = Get<game::EnemyController>("Gunner");
+  ASSERT_TRUE(gunner.GetComponent<game::BigGunEnemyAttacker>());
+  sb::Ref<game::Disarmer> disarmer(gunner.GetComponent<game::Disarmer>());
+  ASSERT_TRUE(disarmer);
+  sb::Transform* gun = gunner.GetTransform().Find("Body/Model/Hips/Spine/Chest/UpperArm.R/ForeArm.R/Hand.R/Gun");
+  ASSERT_TRUE(gun);
+  int kicks = 0;
+  T("Mech.L").OnKicked.Add(nullptr, [&](game::AbbilityTarget*) { ++kicks; });
+  T("Mech.L").SetTarget(&Enemy("Gunner"));
+  ASSERT_GE(StepUntil([&] { return kicks > 0; }), 0);
+  EXPECT_GT(Enemy("Gunner").Health(), 0);
+  EXPECT_NE(dynamic_cast<game::PunchEnemyAttacker*>(gunner.EnemyAttacker()), nullptr);
+  Step();
+  EXPECT_FALSE(disarmer) << "disarmed once and for all";
+  EXPECT_FALSE(gunner.GetComponent<game::BigGunEnemyAttacker>());
+  EXPECT_FALSE(gun->IsChildOf(gunner.GetTransform())) << "the gun lies loose";
 }
 
 }  // namespace
