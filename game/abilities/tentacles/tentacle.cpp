@@ -131,10 +131,6 @@ sb::Routine Tentacle::CatchTarget() {
   }
   target->TakeAttack(_abbility.Get());
   if (_punchEffectPlayer) _punchEffectPlayer->Play();
-  if (!_target) {
-    StartReturn();
-    co_return;
-  }
   if (target->Health() <= 0) {
     _sequence = StartRoutine(ThrowAway());
     co_return;
