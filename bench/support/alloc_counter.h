@@ -1,5 +1,5 @@
 #pragma once
-// Counts heap allocations made through global operator new, so benchmarks
+// Counts heap allocations made through malloc and its kin, so benchmarks
 // can report allocations per frame.
 
 #include <cstdint>

@@ -10,7 +10,6 @@ namespace sb {
 
 Component::~Component() { MarkDestroyed(); }
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
 Scene& Component::GetScene() const { return _gameObject->GetScene(); }
 World& Component::GetWorld() const { return _gameObject->GetScene().GetWorld(); }
 

@@ -34,7 +34,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& GetGameObject() const { return *_gameObject; }
-  Transform& GetTransform() const;
+  Transform& GetTransform() const { return *_transform; }
   Scene& GetScene() const;
   World& GetWorld() const;
 
@@ -67,13 +67,16 @@ class Component : public Object {
   void InvokeByName(std::string_view method, float delaySeconds);
   void CancelInvokes();
 
-  // Lifecycle steps, empty by default.
+  // Lifecycle steps, empty by default. The per-frame ones a component does
+  // not override note so on their first call, and the scene stops calling
+  // them: a crowd's hundreds of renderers and bone parts cost the frame
+  // passes nothing.
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnFirstFrame() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
-  virtual void OnFixedUpdate() {}
+  virtual void OnUpdate() { _skipSteps |= kSkipsUpdate; }
+  virtual void OnLateUpdate() { _skipSteps |= kSkipsLateUpdate; }
+  virtual void OnFixedUpdate() { _skipSteps |= kSkipsFixedUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -83,6 +86,12 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(Collision& /*collision*/) {}
   virtual void OnCollisionExit(Collision& /*collision*/) {}
+  // True for components that take OnCollisionEnter/Exit. Between two solid
+  // colliders that no dynamic body moves (kinematic or static on both
+  // sides) contacts are worked out only when one side's object has such a
+  // component when the two first come near; triggers and dynamic bodies
+  // always get theirs.
+  virtual bool WantsCollisions() const { return false; }
 
   // Pointer callbacks (UI elements and 3D colliders under the pointer).
   virtual void OnPointerDown(const PointerEvent& /*e*/) {}
@@ -105,10 +114,13 @@ class Component : public Object {
   void RunDisable();
 
   GameObject* _gameObject = nullptr;
+  Transform* _transform = nullptr;  // the object's, kept here: asked for on every hot path
   bool _enabled = true;
   bool _created = false;
   bool _live = false;
   bool _firstFrameDone = false;
+  static constexpr uint8_t kSkipsFixedUpdate = 1, kSkipsUpdate = 2, kSkipsLateUpdate = 4;
+  uint8_t _skipSteps = 0;  // per-frame steps found not overridden
   bool _destroyPending = false;
   bool _destroyStepDone = false;
   bool _queuedFirstFrame = false;

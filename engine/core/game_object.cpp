@@ -12,6 +12,7 @@ GameObject::GameObject(Scene& scene, std::string name, bool rectTransform) : _sc
   SetName(std::move(name));
   std::unique_ptr<Transform> t = rectTransform ? MakeRectTransform() : std::make_unique<Transform>();
   t->_gameObject = this;
+  t->_transform = t.get();
   t->_created = true;
   _transform = t.get();
   _components.push_back(std::move(t));
@@ -19,10 +20,21 @@ GameObject::GameObject(Scene& scene, std::string name, bool rectTransform) : _sc
 
 GameObject::~GameObject() { MarkDestroyed(); }
 
+bool GameObject::WantsCollisions() const {
+  if (_wantsCollisions < 0) {
+    _wantsCollisions = 0;
+    for (const auto& c : _components)
+      if (c->WantsCollisions()) _wantsCollisions = 1;
+  }
+  return _wantsCollisions > 0;
+}
+
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->_gameObject = this;
+  raw->_transform = _transform;
   _components.push_back(std::move(c));
+  _wantsCollisions = -1;
   _scene->RegisterComponent(raw);
   if (_born && _activeInHierarchy && !_destroyPending) {
     raw->RunCreate();

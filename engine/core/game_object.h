@@ -43,6 +43,9 @@ class GameObject : public Object {
     return raw;
   }
   Component* AttachComponent(std::unique_ptr<Component> c);
+  // Whether a component of this object takes collision callbacks; kept
+  // until the object's components change (the physics pair filter asks).
+  bool WantsCollisions() const;
 
   template <class T>
   T* GetComponent() const {
@@ -88,6 +91,7 @@ class GameObject : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _born = false;  // its scene has run the creation steps for it
+  mutable int8_t _wantsCollisions = -1;  // -1: not worked out since the components changed
   bool _destroyPending = false;
   size_t _index = 0;  // in the scene's object list
   std::string _tag;

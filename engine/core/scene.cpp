@@ -87,6 +87,7 @@ void Scene::RemoveRoot(GameObject* go) { _roots.erase(std::remove(_roots.begin()
 void Scene::RegisterComponent(Component* c) {
   c->_sceneIndex = _components.size();
   _components.push_back(c);
+  ++_componentsVersion;
 }
 
 void Scene::QueueFirstFrame(Component* c) {
@@ -98,16 +99,27 @@ void Scene::QueueDestroy(Object* o) { _destroyQueue.push_back({o, o->Life()}); }
 
 size_t Scene::ComponentCount() const { return _components.size() - _nullComponents; }
 
-void Scene::RunStep(void (Component::*step)()) {
-  // Components added during the pass join on the next frame.
-  const size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
+void Scene::RunStep(void (Component::*step)(), StepList& list, uint8_t skipBit) {
+  if (list.builtFor != _componentsVersion || list.learned) {
+    list.indices.clear();
+    for (size_t i = 0; i < _components.size(); ++i)
+      if (_components[i] && !(_components[i]->_skipSteps & skipBit)) list.indices.push_back(static_cast<uint32_t>(i));
+    list.builtFor = _componentsVersion;
+    list.learned = false;
+  }
+  // Components added during the pass join on the next frame. By index: a
+  // step may destroy a component at once (tools do), which nulls its slot.
+  const size_t n = list.indices.size();
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t i = list.indices[k];
     Component* c = _components[i];
-    if (c && c->_live && c->_firstFrameDone) (c->*step)();
+    if (!c || !c->_live || !c->_firstFrameDone) continue;
+    (c->*step)();
+    if (_components[i] == c && (c->_skipSteps & skipBit)) list.learned = true;
   }
 }
 
-void Scene::RunFixedUpdates() { RunStep(&Component::OnFixedUpdate); }
+void Scene::RunFixedUpdates() { RunStep(&Component::OnFixedUpdate, _fixedUpdates, Component::kSkipsFixedUpdate); }
 
 void Scene::RunFirstFrames() {
   // Components enabled while this runs wait for the next frame.
@@ -124,9 +136,9 @@ void Scene::RunFirstFrames() {
   _firstFrameQueue.erase(_firstFrameQueue.begin(), _firstFrameQueue.begin() + static_cast<long>(n));
 }
 
-void Scene::RunUpdates() { RunStep(&Component::OnUpdate); }
+void Scene::RunUpdates() { RunStep(&Component::OnUpdate, _updates, Component::kSkipsUpdate); }
 
-void Scene::RunLateUpdates() { RunStep(&Component::OnLateUpdate); }
+void Scene::RunLateUpdates() { RunStep(&Component::OnLateUpdate, _lateUpdates, Component::kSkipsLateUpdate); }
 
 void Scene::RunPhase(Phase phase, float dt) {
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->Run(phase, dt);
@@ -213,6 +225,7 @@ void Scene::DestroyComponentNow(Component& c) {
   c.MarkDestroyed();
   ForgetComponent(&c);
   auto& list = c._gameObject->_components;
+  c._gameObject->_wantsCollisions = -1;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &c) {
       list.erase(it);
@@ -242,6 +255,7 @@ void Scene::FlushDestroys() {
     }
     _components.resize(w);
     _nullComponents = 0;
+    ++_componentsVersion;
   }
 }
 
@@ -267,6 +281,7 @@ void Scene::DestroyAll() {
   _objects.clear();
   _roots.clear();
   _components.clear();
+  ++_componentsVersion;
   _firstFrameQueue.clear();
   _destroyQueue.clear();
   _nullComponents = 0;

@@ -109,8 +109,14 @@ class Scene {
   friend void Destroy(Object*);
   friend void DestroyImmediate(Object*);
 
-  // One lifecycle step on every component that is live and past its first frame.
-  void RunStep(void (Component::*step)());
+  // One lifecycle step on every component that is live and past its first
+  // frame and overrides it.
+  struct StepList {
+    std::vector<uint32_t> indices;  // into _components, in creation order
+    uint64_t builtFor = ~0ull;      // the _componentsVersion it was built for
+    bool learned = false;           // a member found it does not override the step
+  };
+  void RunStep(void (Component::*step)(), StepList& list, uint8_t skipBit);
   void RegisterComponent(Component* c);
   void QueueFirstFrame(Component* c);
   void QueueDestroy(Object* o);
@@ -139,6 +145,8 @@ class Scene {
   std::vector<PendingDestroy> _destroyQueue;
   std::vector<std::unique_ptr<System>> _systems;
   size_t _nullComponents = 0;
+  uint64_t _componentsVersion = 0;  // bumped when _components grows or is compacted
+  StepList _fixedUpdates, _updates, _lateUpdates;
 };
 
 }  // namespace sb

@@ -9,12 +9,33 @@ namespace sb {
 
 Transform::~Transform() = default;
 
+// A dirty transform's descendants are all dirty too: cleaning one computes
+// its parent first. So a subtree is walked only when its root turns dirty,
+// not on every set: an animator that poses twenty bones of a model its
+// agent has just moved stops at each bone instead of re-walking the limbs
+// below it twenty times. Versions need no walk at all (see Version()).
 void Transform::MarkDirty() {
-  _dirty = true;
-  ++_version;
+  ++_localVersion;
   ++_changeCount;
   OnTransformChanged();
-  for (Transform* c : _children) c->MarkDirty();
+  if (_dirty) return;
+  _dirty = true;
+  for (Transform* c : _children) c->MarkDirtyBelow();
+}
+
+void Transform::MarkDirtyBelow() {
+  if (_dirty) return;
+  _dirty = true;
+  OnTransformChanged();
+  for (Transform* c : _children) c->MarkDirtyBelow();
+}
+
+uint32_t Transform::Version() const {
+  // The sum of the local counters up the chain grows with any change on the
+  // way to the root, so it changes whenever the world pose may have.
+  uint64_t v = _localVersion;
+  for (const Transform* p = _parent; p; p = p->_parent) v += p->_localVersion;
+  return static_cast<uint32_t>(v);
 }
 
 void Transform::UpdateWorld() const {
@@ -29,6 +50,18 @@ void Transform::UpdateWorld() const {
     _worldRotation = _localRotation;
   }
   _dirty = false;
+  _inverseValid = false;
+}
+
+// Kept with the world matrix: the parts hung on a model's bones all ask their
+// common parent for it every frame.
+const Mat4& Transform::WorldToLocal() const {
+  UpdateWorld();
+  if (!_inverseValid) {
+    _worldInverse = glm::inverse(_world);
+    _inverseValid = true;
+  }
+  return _worldInverse;
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -163,11 +196,15 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   Vec3 wp = Position();
   Quat wr = Rotation();
   Vec3 ws = LossyScale();
+  const uint32_t versionBefore = Version();
   GameObject& go = GetGameObject();
   bool wasRoot = _parent == nullptr;
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  // Under the new chain the version goes on from where it was (one more
+  // follows from MarkDirty), so no observer sees an old value come back.
+  _localVersion = static_cast<uint64_t>(versionBefore) - (parent ? parent->Version() : 0);
   Scene& scene = go.GetScene();
   if (wasRoot && parent) scene.RemoveRoot(&go);
   if (!wasRoot && !parent) scene.AddRoot(&go);

@@ -47,7 +47,7 @@ class Transform : public Component {
   void Rotate(Vec3 eulerDegrees) { SetLocalRotation(_localRotation * QuatFromEuler(eulerDegrees)); }
 
   const Mat4& LocalToWorld() const;
-  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  const Mat4& WorldToLocal() const;
   Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
   Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
   Vec3 TransformDirection(Vec3 d) const { return Rotation() * d; }
@@ -69,7 +69,7 @@ class Transform : public Component {
   void SetSiblingIndex(size_t index);
 
   // Bumped whenever the world pose of this transform may have changed.
-  uint32_t Version() const { return _version; }
+  uint32_t Version() const;
   // Bumped whenever any transform's world pose may have changed; lets a
   // system skip its per-transform checks when nothing moved at all.
   static uint64_t ChangeCount() { return _changeCount; }
@@ -81,6 +81,7 @@ class Transform : public Component {
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  void MarkDirtyBelow();
   void UpdateWorld() const;
   void DetachFromParent();
 
@@ -91,8 +92,10 @@ class Transform : public Component {
   std::vector<Transform*> _children;
   mutable Mat4 _world{1};
   mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable Mat4 _worldInverse{1};
   mutable bool _dirty = true;
-  uint32_t _version = 0;
+  mutable bool _inverseValid = false;  // _worldInverse matches _world
+  uint64_t _localVersion = 0;  // changes of this transform's own pose and parent
   static inline uint64_t _changeCount = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/physics/character_joint.h"
@@ -53,8 +54,33 @@ bool Passes(const Collider* c, LayerMask mask, bool hitTriggers) {
   return c && mask.Contains(c->GetGameObject().Layer()) && (hitTriggers || !c->IsTrigger());
 }
 
+// Whether a component of the object behind one side of a pair takes
+// collision callbacks: the collider's object, or for a body its own object
+// and those of its solid colliders.
+bool WantsCollisions(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderObject) {
+    const auto* c = static_cast<const Collider*>(o->getUserPointer());
+    return c->GetGameObject().WantsCollisions() ||
+           (c->AttachedRigidbody() && c->AttachedRigidbody()->GetGameObject().WantsCollisions());
+  }
+  if (o->getUserIndex() != kBodyObject) return false;
+  const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
+  if (rb->GetGameObject().WantsCollisions()) return true;
+  for (const Collider* c : rb->SolidColliders())
+    if (c->GetGameObject().WantsCollisions()) return true;
+  return false;
+}
+
+bool IsTriggerObject(const btCollisionObject* o) {
+  return o->getUserIndex() == kColliderObject && static_cast<const Collider*>(o->getUserPointer())->IsTrigger();
+}
+
 // Pairs of the simulation: a body on at least one side, not the same body,
-// layers that collide. Query objects are filtered by their callbacks.
+// layers that collide. Query objects are filtered by their callbacks. Two
+// solid sides that no dynamic body moves push nothing, so their contacts
+// are only worth computing for a collision listener: crowds of kinematic
+// characters on static floors would otherwise fill the narrowphase with
+// pairs that nobody reads.
 struct LayerPairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -64,7 +90,10 @@ struct LayerPairFilter : btOverlapFilterCallback {
     Rigidbody* rb = BodyOf(b);
     if (!ra && !rb) return false;
     if (ra == rb) return false;
-    return Layers::ShouldCollide(LayerOf(a), LayerOf(b));
+    if (!Layers::ShouldCollide(LayerOf(a), LayerOf(b))) return false;
+    const bool moved = (ra && !ra->IsKinematic()) || (rb && !rb->IsKinematic());
+    if (moved || IsTriggerObject(a) || IsTriggerObject(b)) return true;
+    return WantsCollisions(a) || WantsCollisions(b);
   }
 };
 

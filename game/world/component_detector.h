@@ -32,6 +32,7 @@ class ComponentDetector : public sb::Component {
   void OnTriggerExit(sb::Collider& other) override {
     if (_onTriggerExit) Report(&other);
   }
+  bool WantsCollisions() const override { return true; }
   void OnCollisionEnter(sb::Collision& collision) override {
     if (_onCollisionEnter) Report(collision.collider);
   }

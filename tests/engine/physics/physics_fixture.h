@@ -19,6 +19,7 @@ class ContactRecorder : public Component {
   Collision lastCollision;
   void OnTriggerEnter(Collider& other) override { triggerEnters.push_back(other.GetGameObject().Name()); }
   void OnTriggerExit(Collider& other) override { triggerExits.push_back(other.GetGameObject().Name()); }
+  bool WantsCollisions() const override { return true; }
   void OnCollisionEnter(Collision& c) override {
     collisionEnters.push_back(c.gameObject->Name());
     lastCollision = c;
