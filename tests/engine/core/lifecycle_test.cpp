@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -60,6 +61,42 @@ TEST_F(Lifecycle, AddComponentCreatesAndEnablesAtOnceFirstFrameNextFrame) {
   r->SetEnabled(false);
   world.Step(1 / 60.0f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"R:Disable"}));
+}
+
+// Components that override only some per-frame steps, between full recorders.
+class LateOnly : public sb::Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnLateUpdate() override { log->push_back("late-only:LateUpdate"); }
+};
+class StepsNone : public sb::Component {};
+
+TEST_F(Lifecycle, StepsAComponentDoesNotOverrideAreLeftOutAndTheOrderIsKept) {
+  sb::World world;
+  auto& go = world.ActiveScene().CreateObject("Go");
+  go.AddComponent<Recorder>()->_tagName = "A";
+  go.AddComponent<LateOnly>()->log = &log;
+  go.AddComponent<StepsNone>();
+  go.AddComponent<Recorder>()->_tagName = "B";
+  Take();
+  for (int frame = 0; frame < 3; ++frame) {
+    world.Step(1 / 60.0f);
+    std::vector<std::string> steps = Take();
+    steps.erase(std::remove_if(steps.begin(), steps.end(),
+                               [](const std::string& s) { return s.find("FirstFrame") != std::string::npos; }),
+                steps.end());
+    EXPECT_EQ(steps, (std::vector<std::string>{"A:Update", "B:Update", "A:LateUpdate", "late-only:LateUpdate",
+                                               "B:LateUpdate"}))
+        << "frame " << frame;
+  }
+  // One added later joins on the next frame, after the others.
+  go.AddComponent<Recorder>()->_tagName = "C";
+  Take();
+  world.Step(1 / 60.0f);
+  world.Step(1 / 60.0f);
+  std::vector<std::string> steps = Take();
+  EXPECT_EQ(std::vector<std::string>(steps.end() - 4, steps.end()),
+            (std::vector<std::string>{"A:LateUpdate", "late-only:LateUpdate", "B:LateUpdate", "C:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, AddComponentOnInactiveObjectWaitsForActivation) {

@@ -49,6 +49,48 @@ TEST(Transform, ParentingWithAndWithoutKeepingWorldPose) {
   EXPECT_EQ(world.ActiveScene().Find("P/C"), &child);
 }
 
+TEST(Transform, AVersionChangesWheneverTheWorldPoseMayHaveEvenBeforeAnyoneReadsIt) {
+  sb::World world;
+  auto& root = world.ActiveScene().CreateObject("Root");
+  auto& arm = world.ActiveScene().CreateObject("Arm", &root.GetTransform());
+  auto& hand = world.ActiveScene().CreateObject("Hand", &arm.GetTransform());
+  auto& other = world.ActiveScene().CreateObject("Other");
+  sb::Transform& h = hand.GetTransform();
+  uint32_t seen = h.Version();
+  auto changed = [&] {
+    const uint32_t v = h.Version();
+    const bool c = v != seen;
+    seen = v;
+    return c;
+  };
+  // Sets that follow each other with no read in between each count.
+  root.GetTransform().SetPosition({1, 0, 0});
+  EXPECT_TRUE(changed());
+  root.GetTransform().SetPosition({2, 0, 0});
+  EXPECT_TRUE(changed());
+  arm.GetTransform().SetLocalRotation(sb::QuatFromEuler({0, 90, 0}));
+  EXPECT_TRUE(changed());
+  EXPECT_FALSE(changed()) << "nothing moved";
+  h.SetLocalPosition({0, 0, 1});
+  EXPECT_TRUE(changed());
+  other.GetTransform().SetPosition({5, 0, 0});
+  EXPECT_FALSE(changed()) << "an unrelated object moved";
+  ExpectNear(h.Position(), {3, 0, 0});
+  // Reparenting moves on from the old value, under any chain.
+  h.SetParent(&other.GetTransform(), true);
+  EXPECT_TRUE(changed());
+  other.GetTransform().SetPosition({6, 0, 0});
+  EXPECT_TRUE(changed());
+  ExpectNear(h.Position(), {4, 0, 0});
+  h.SetParent(&root.GetTransform(), false);
+  EXPECT_TRUE(changed());
+  ExpectNear(h.Position(), {0, 0, 0});  // the kept local pose, under the new parent
+  root.GetTransform().SetPosition({0, 0, 0});
+  root.GetTransform().SetPosition({1, 0, 0});
+  ExpectNear(h.Position(), {-1, 0, 0});  // the world pose follows the parent, set after set
+  ExpectNear(root.GetTransform().InverseTransformPoint({2, 0, 0}), {1, 0, 0});
+}
+
 TEST(Transform, LookAtAndAxisSetters) {
   sb::World world;
   auto& t = world.ActiveScene().CreateObject("T").GetTransform();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -80,6 +81,39 @@ TEST_F(ContactsTest, CollisionEnterAndExitCarryTheOtherCollider) {
   Steps(10);
   EXPECT_EQ(ballLog->collisionExits, std::vector<std::string>{"Floor"});
   EXPECT_EQ(floorLog->collisionExits, std::vector<std::string>{"Ball"});
+}
+
+// A component that takes no collision callbacks; it only marks its object.
+class Quiet : public Component {};
+
+TEST_F(ContactsTest, KinematicOnKinematicOrStaticTouchesOnlyForACollisionListener) {
+  GameObject& wall = Box("Wall", Vec3(0), Vec3(2));
+  wall.AddComponent<Quiet>();
+  GameObject& a = Ball("A", Vec3(-5, 0, 0));
+  a.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject& b = Ball("B", Vec3(5, 0, 0));
+  b.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  a.GetTransform().SetPosition(Vec3(0.5f, 0, 0));
+  b.GetTransform().SetPosition(Vec3(0.9f, 0, 0));
+  Steps(3);
+  EXPECT_EQ(Physics().TouchingPairCount(), 0u) << "nobody reads those contacts";
+
+  // A listener that is there when the two come near gets its callbacks.
+  a.GetTransform().SetPosition(Vec3(-5, 0, 0));
+  Steps(2);
+  auto* log = a.AddComponent<ContactRecorder>();
+  a.GetTransform().SetPosition(Vec3(0.5f, 0, 0));
+  Steps(3);
+  std::vector<std::string> names = log->collisionEnters;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "Wall"}));
+
+  // A dynamic body always collides, listener or not.
+  GameObject& c = Ball("C", Vec3(0, 3, 0));
+  c.AddComponent<Rigidbody>();
+  Steps(60);
+  EXPECT_LT(c.GetTransform().Position().y, 2.9f);
+  EXPECT_GT(c.GetTransform().Position().y, 0.5f) << "it lands on the wall instead of falling through";
 }
 
 TEST_F(ContactsTest, ChildColliderReportsToItselfAndToItsBodysObject) {
