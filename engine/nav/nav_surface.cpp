@@ -10,6 +10,7 @@
 #include "engine/data/registry.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/detail/bullet_convert.h"
 #include "engine/services/log.h"
 
@@ -111,11 +112,20 @@ bool NavSurface::FindNearest(Vec3 world, Vec3 halfExtents, Vec3& nearestWorld, d
 
 // Walks the subtree by each object's own active switch, so that a bake
 // during the scene's birth sees the objects that are about to be active.
+// Static geometry only: a collider that moves with a body of its own below
+// the surface (a character standing on the arena, a crate) is not ground,
+// and baking it would leave a hole where it happened to stand at load. The
+// surface's own body (the elevator's pad) is its ground.
+bool NavSurface::IsGround(const Collider& c) const {
+  const Rigidbody* body = c.AttachedRigidbody();
+  return !body || &body->GetGameObject() == &GetGameObject();
+}
+
 void NavSurface::CollectColliders(const GameObject& go, std::vector<const Collider*>& out) const {
   if (!go.ActiveSelf()) return;
   for (auto& c : go.Components())
     if (auto* col = dynamic_cast<const Collider*>(c.get()))
-      if (col->Enabled() && !col->IsTrigger() && _layers.Contains(go.Layer())) out.push_back(col);
+      if (col->Enabled() && !col->IsTrigger() && _layers.Contains(go.Layer()) && IsGround(*col)) out.push_back(col);
   for (Transform* child : go.GetTransform().Children()) CollectColliders(child->GetGameObject(), out);
 }
 

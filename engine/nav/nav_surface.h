@@ -78,6 +78,7 @@ class NavSurface : public Component {
   friend class NavSystem;
   void FreeMesh();
   void CollectColliders(const GameObject& go, std::vector<const class Collider*>& out) const;
+  bool IsGround(const class Collider& c) const;
 
   NavBakeSettings _settings;
   LayerMask _layers = LayerMask::All();

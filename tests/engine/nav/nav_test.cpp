@@ -108,6 +108,28 @@ TEST_F(NavTest, AnAgentOnAMovingSurfaceRidesAlong) {
   EXPECT_NEAR(agent.GetTransform().Position().z - before.z, 0.5f, 1e-3f) << "moves in the surface's frame";
 }
 
+TEST_F(NavTest, OnlyStaticGeometryIsBakedNotTheBodiesStandingOnIt) {
+  // A character and a crate stand on the arena when it bakes; the elevator's
+  // pad moves with the surface's own body and is its ground.
+  GameObject& arena = Surface("Arena", Vec3(0), Vec2(20, 20));
+  GameObject& character = Block(arena, "Character", Vec3(0, 1, 0), Vec3(1, 2, 1));
+  character.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject& crate = Block(arena, "Crate", Vec3(4, 1, 0), Vec3(2, 2, 2));
+  crate.AddComponent<Rigidbody>();
+  GameObject& lift = scene.CreateObject("Lift");
+  lift.GetTransform().SetPosition(Vec3(30, 0, 0));
+  lift.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  lift.AddComponent<NavSurface>();
+  Block(lift, "Pad", Vec3(0, -0.25f, 0), Vec3(3, 0.5f, 3));
+  NavAgent& agent = Agent(Vec3(-5, 0, 0));
+  ASSERT_TRUE(agent.IsOnNavMesh());
+  NavPath path;
+  ASSERT_TRUE(agent.CalculatePath(Vec3(5, 0, 0), path));
+  EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+  EXPECT_EQ(path.Corners().size(), 2u) << "a straight line: no holes where the bodies stood";
+  ASSERT_TRUE(lift.GetComponent<NavSurface>()->EnsureBaked()) << "the pad is the lift's ground";
+}
+
 TEST_F(NavTest, PathsToUnreachableOrFarTargets) {
   GameObject& ground = Surface("Ground", Vec3(0), Vec2(10, 10));
   Block(ground, "Island", Vec3(20, -0.5f, 0), Vec3(6, 1, 6));

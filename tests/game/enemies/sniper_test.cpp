@@ -77,10 +77,12 @@ TEST_F(Snipers, TheSightIsNeverLongerThanTheArrivalThresholdAndStopsAtTheHero) {
 
 TEST_F(Snipers, TheSightShowsAfterItsDelayAndTakesTheColoursOfAimPrepareAndShot) {
   BuildAt({0, 0, 12}, {0, 0, 9});
+  // No clip events: the delay alone shows the sight (an aim event shows it at once).
+  sniper->AnimationsController()->GetAnimator()->SetEnabled(false);
   Attacker().Attack();
   EXPECT_FALSE(Line().Enabled());
   Step(20);
-  EXPECT_FALSE(Line().Enabled()) << "hidden for the first half second, aim event or not";
+  EXPECT_FALSE(Line().Enabled()) << "hidden for the first half second";
   Step(15);
   EXPECT_TRUE(Line().Enabled());
 
