@@ -102,7 +102,10 @@ void EnemyMarker::OnLateUpdate() {
     return;
   }
   sb::Vec3 p = GetTargetScreenPoint();
-  _isVisible = IsVisible(p);
+  // A living enemy switched off (fallen into the kill zone) is no longer
+  // coming: its marker pops away as if it were in view, and grows back if
+  // the enemy returns somewhere off screen.
+  _isVisible = !_target->GetGameObject().ActiveInHierarchy() || IsVisible(p);
   if (_isVisible) {
     if (!_isVisibleOld) Hide();
   } else {

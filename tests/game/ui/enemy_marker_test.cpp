@@ -170,6 +170,21 @@ TEST_F(Markers, ADeathOffScreenSwellsTheMarkerWhereItIsAndRemovesItForGood) {
   EXPECT_EQ(Rect(0).AnchoredPosition3D(), at) << "a dead enemy's marker stops updating";
 }
 
+TEST_F(Markers, ALivingEnemySwitchedOffLosesItsMarkerUntilItComesBack) {
+  CameraAt(0, {-30, 0, -6});
+  Notice(0);
+  Step(40);
+  ASSERT_TRUE(ImageOn(0));
+  Enemy(0, 0).GetGameObject().SetActive(false);  // as the kill zone under a level does
+  Step(40);
+  EXPECT_FALSE(ImageOn(0));
+  Enemy(0, 0).GetGameObject().SetActive(true);
+  CameraAt(0, {-30, 0, -6});
+  Step(40);
+  EXPECT_TRUE(ImageOn(0));
+  EXPECT_FLOAT_EQ(Scale(0), 1);
+}
+
 TEST_F(Markers, NoticingSwitchesToTheDetectedPicture) {
   EXPECT_EQ(Marker(0).MarkerImage()->GetSprite(), sb::SpriteAtlas::Get("marker"));
   Notice(0);
