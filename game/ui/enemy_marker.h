@@ -4,7 +4,8 @@
 // the canvas it sits at the nearest point of the edge, _border canvas units
 // in, and points from the screen centre toward the enemy. Coming into view
 // pops it away (a swell, then gone); leaving the view grows it back. A dead
-// enemy's marker pops away for good and stops updating.
+// enemy's marker pops away for good and stops updating; a living enemy
+// switched off (the kill zone's catch) loses its marker until it is back.
 //
 // The marker's rectangle is anchored at the canvas's lower-left corner, so
 // canvas coordinates place it; _markerImage sits on a child, so the punch
