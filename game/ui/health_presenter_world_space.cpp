@@ -2,6 +2,7 @@
 
 #include "game/combat/damage_reciever.h"
 #include "game/ui/health_view.h"
+#include "game/ui/ui_float_text_presenter.h"
 
 namespace game {
 
@@ -26,7 +27,11 @@ void HealthPresenterWorldSpace::OnDamaged(const DamageInfo& damageInfo) {
   PrintDamage(damageInfo);
 }
 
-void HealthPresenterWorldSpace::PrintDamage(const DamageInfo& damageInfo) { (void)damageInfo; }
+void HealthPresenterWorldSpace::SetFloatTextPresenter(UIFloatTextPresenter* p) { _floatTextPresenter.Reset(p); }
+
+void HealthPresenterWorldSpace::PrintDamage(const DamageInfo& damageInfo) {
+  if (_floatTextPresenter) _floatTextPresenter->Print(damageInfo.Damage(), damageInfo.DamageOffset());
+}
 
 void HealthPresenterWorldSpace::OnDied(Attacker*) {
   if (!_healthView) return;
@@ -39,6 +44,7 @@ void HealthPresenterWorldSpace::OnDied(Attacker*) {
 void HealthPresenterWorldSpace::Reflect(sb::TypeBuilder<HealthPresenterWorldSpace>& t) {
   t.Field("_damageReciever", &HealthPresenterWorldSpace::_damageReciever)
       .Field("_healthView", &HealthPresenterWorldSpace::_healthView)
+      .Field("_floatTextPresenter", &HealthPresenterWorldSpace::_floatTextPresenter)
       .Method("PrintHealth", &HealthPresenterWorldSpace::PrintHealth);
 }
 

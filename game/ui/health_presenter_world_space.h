@@ -3,7 +3,9 @@
 // enabled: every hit prints the health left, and the fatal one prints it
 // again and then hides the bar. The bar lives in the world (a world canvas
 // turned to the camera by a Billboard); HealthPresenter is the screen-space
-// kind that also places its bar over the character every frame.
+// kind that also places its bar over the character every frame. Each hit
+// also floats its damage up from _floatTextPresenter, when there is one,
+// coloured by how high the hit rolled.
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
@@ -14,6 +16,7 @@ namespace game {
 
 class Attacker;
 class DamageInfo;
+class UIFloatTextPresenter;
 
 class HealthPresenterWorldSpace : public sb::Component {
  public:
@@ -26,6 +29,7 @@ class HealthPresenterWorldSpace : public sb::Component {
 
   void SetDamageReciever(DamageReciever* r) { _damageReciever.Reset(r); }
   void SetHealthView(HealthView* v) { _healthView.Reset(v); }
+  void SetFloatTextPresenter(UIFloatTextPresenter* p);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -35,6 +39,7 @@ class HealthPresenterWorldSpace : public sb::Component {
  protected:
   sb::Ref<DamageReciever> _damageReciever;
   sb::Ref<HealthView> _healthView;
+  sb::Ref<UIFloatTextPresenter> _floatTextPresenter;
 };
 
 }  // namespace game

@@ -20,6 +20,8 @@
 #include "game/ui/billboard.h"
 #include "game/ui/health_presenter.h"
 #include "game/ui/simple_health_bar.h"
+#include "game/ui/ui_float_text.h"
+#include "engine/services/log.h"
 #include "game/world/level_fixture.h"
 
 namespace game {
@@ -147,6 +149,41 @@ TEST_F(HealthBars, APausedGameFreezesTheBar) {
   StepSeconds(5);
   EXPECT_EQ(BarScale(), scale);
   EXPECT_EQ(Fill(), fill);
+}
+
+TEST_F(HealthBars, EachHitFloatsItsDamageAboveTheBarAndTheNumbersGo) {
+  std::vector<UIFloatText*> texts;
+  Find("Dummy/Health Bar/Damage Numbers").GetComponentsInChildren(texts, true);
+  ASSERT_GE(texts.size(), 2u);
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (UIFloatText* t : texts)
+      if (t->IsTweening()) out.push_back(t->GetGameObject().GetComponent<sb::Label>()->Text());
+    return out;
+  };
+  Dummy().TakeDamage(hitter);
+  Step(10);
+  hitter->damage = 2;
+  Dummy().TakeDamage(hitter);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"3", "2"}));
+  EXPECT_EQ(Text(), "5");
+  StepSeconds(1.5f);
+  EXPECT_TRUE(shown().empty());
+  for (UIFloatText* t : texts)
+    if (!t->GetGameObject().GetComponent<sb::Label>()->Text().empty())
+      EXPECT_FALSE(t->GetGameObject().ActiveSelf()) << "a number switches itself off at the end";
+}
+
+TEST_F(HealthBars, APresenterWithoutASpawnerUpdatesTheBarButFloatsNoNumber) {
+  std::vector<std::string> errors;
+  sb::Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  Find("Target").GetComponent<DamageReciever>()->TakeDamage(hitter);
+  StepSeconds(0.6f);
+  sb::Log::SetSink(nullptr);
+  EXPECT_FLOAT_EQ(Find("Screen Canvas/Bar/Fill").GetComponent<sb::Image>()->FillAmount(), 0.7f);
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(HealthBars, ADisabledPresenterLeavesTheBarAlone) {
