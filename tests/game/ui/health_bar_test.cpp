@@ -1,6 +1,7 @@
 // Health bars as the characters carry them: the level's world-space bar
 // template under a character with 10 health, hit by an attacker whose
-// damage never varies, and a screen-space bar that follows an anchor.
+// damage never varies, a screen-space bar that follows an anchor, and the
+// bars of every character of the real levels.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
+#include "engine/services/prefs.h"
+#include "engine/ui/canvas.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/flow/references_holder.h"
+#include "game/player/player_controller.h"
 #include "engine/graphics/camera.h"
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
@@ -219,6 +225,55 @@ TEST_F(HealthBars, TheScreenBarSitsWhereTheCameraSeesItsAnchorPlusTheOffset) {
   StepSeconds(0.6f);
   EXPECT_FLOAT_EQ(Find("Screen Canvas/Bar/Fill").GetComponent<sb::Image>()->FillAmount(), 0.7f);
 }
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Every character of the real levels carries its own bar: a hit on the hero
+// or on any enemy shows that character's health on the bar above it.
+struct LevelBars : ::testing::TestWithParam<int> {
+  void SetUp() override {
+    world_test::RegisterTypes();
+    sb::Time::SetTimeScale(1);
+    sb::Prefs::OpenInMemory();
+    sb::InstallSceneBuilder(world);
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow(GetParam(), &error)) << error;
+    world.StepFrames(1, kFrame);
+    hitter = world.ActiveScene().CreateObject("Hitter").AddComponent<world_test::FixedAttacker>();
+    hitter->damage = 1;
+  }
+  void TearDown() override {
+    world.NewScene("empty");
+    sb::Prefs::Close();
+  }
+  sb::World world;
+  world_test::FixedAttacker* hitter = nullptr;
+};
+
+TEST_P(LevelBars, TheHeroAndEveryEnemyShowTheirOwnHealthWhenHit) {
+  std::vector<DamageReciever*> characters{ReferencesHolder::Instance()->Player()->DamageReciever()};
+  for (const auto& enemy : ReferencesHolder::Instance()->Enemies()) characters.push_back(enemy->DamageReciever());
+  ASSERT_GT(characters.size(), 3u);
+  for (DamageReciever* c : characters) c->TakeDamage(hitter);
+  world.StepFrames(40, kFrame);
+  for (DamageReciever* c : characters) {
+    const std::string name = c->GetGameObject().Name();
+    auto* presenter = c->GetComponentInChildren<HealthPresenterWorldSpace>();
+    ASSERT_NE(presenter, nullptr) << name;
+    auto* bar = presenter->GetComponentInChildren<SimpleHealthBar>();
+    ASSERT_NE(bar, nullptr) << name;
+    EXPECT_EQ(bar->GetTransform().LocalScale(), sb::Vec3(1)) << name;
+    auto* text = bar->GetTransform().Find("Text")->GetGameObject().GetComponent<sb::Label>();
+    EXPECT_EQ(text->Text(), std::to_string(c->Health())) << name;
+    EXPECT_NE(presenter->GetGameObject().GetComponent<sb::Canvas>(), nullptr) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelBars, ::testing::Values(1, 2, 3));
 
 }  // namespace
 }  // namespace game
