@@ -175,9 +175,11 @@ TEST_F(HealthBars, EachHitFloatsItsDamageAboveTheBarAndTheNumbersGo) {
   EXPECT_EQ(Text(), "5");
   StepSeconds(1.5f);
   EXPECT_TRUE(shown().empty());
-  for (UIFloatText* t : texts)
-    if (!t->GetGameObject().GetComponent<sb::Label>()->Text().empty())
+  for (UIFloatText* t : texts) {
+    if (!t->GetGameObject().GetComponent<sb::Label>()->Text().empty()) {
       EXPECT_FALSE(t->GetGameObject().ActiveSelf()) << "a number switches itself off at the end";
+    }
+  }
 }
 
 TEST_F(HealthBars, APresenterWithoutASpawnerUpdatesTheBarButFloatsNoNumber) {
