@@ -19,6 +19,7 @@
 #include "game/ui/register_screens.h"
 #include "game/economy/register_result_presenters.h"
 #include "game/menu/register_menu.h"
+#include "game/ui/register_hud.h"
 
 namespace game {
 
@@ -43,6 +44,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterScreenTypes(registry);
   RegisterResultPresenterTypes(registry);
   RegisterMenuTypes(registry);
+  RegisterHudTypes(registry);
 }
 
 }  // namespace game

@@ -810,6 +810,13 @@ void GlRenderer::Impl::UiPass(World& world, int width, int height, const Camera*
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   if (cam && !worldCanvases.empty()) {
+    // Far to near: world canvases blend without writing depth, so a nearer
+    // health bar must be drawn over a farther one, whatever the scene order.
+    const Vec3 eye = cam->GetTransform().Position();
+    auto dist = [&](const Canvas* c) { Vec3 d = c->GetTransform().Position() - eye; return glm::dot(d, d); };
+    for (size_t i = 1; i < worldCanvases.size(); ++i)
+      for (size_t j = i; j > 0 && dist(worldCanvases[j]) > dist(worldCanvases[j - 1]); --j)
+        std::swap(worldCanvases[j], worldCanvases[j - 1]);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     for (Canvas* c : worldCanvases) BuildCanvas(*c, Mat4(1));

@@ -49,11 +49,19 @@ bool WriteLines(const std::string& folder, std::string& error) {
                                                                      nlohmann::json::error_handler_t::replace);
     text += '\n';
   }
+  // A full disk can take part of the batch; the next send writes the whole
+  // batch again, so the part is cut off rather than left as half a line
+  // that the retry would run into.
+  std::error_code sizeEc;
+  const bool regular = fs::is_regular_file(file, sizeEc);
+  const uintmax_t before = regular ? fs::file_size(file, sizeEc) : 0;
   // One write for the whole buffer, so a reader never sees half a batch.
   std::ofstream out(file, std::ios::app | std::ios::binary);
   if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (out) out.flush();
   if (!out) {
+    out.close();
+    if (regular && !sizeEc) fs::resize_file(file, before, sizeEc);
     error = "cannot append to " + file;
     return false;
   }

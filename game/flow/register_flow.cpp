@@ -5,6 +5,8 @@
 #include "game/flow/game_events_holder.h"
 #include "game/flow/references_holder.h"
 #include "game/flow/register_flow.h"
+#include "game/flow/sdk_events_raiser.h"
+#include "game/flow/social_init.h"
 #include "game/flow/time_scaler.h"
 
 namespace game {
@@ -18,6 +20,8 @@ void RegisterFlowTypes(sb::TypeRegistry& registry) {
   registry.Add<GameEventRaiser>("GameEventRaiser");
   registry.Add<TimeScaler>("TimeScaler");
   registry.Add<FallObjectsDisabler>("FallObjectsDisabler");
+  registry.Add<SDKEventsRaiser>("SDKEventsRaiser");
+  registry.Add<SocialInit>("SocialInit");
 }
 
 }  // namespace game

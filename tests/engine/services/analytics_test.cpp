@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "service_test_support.h"
 
@@ -85,6 +87,49 @@ TEST_F(AnalyticsTest, AFailedSendKeepsTheBufferAndLogsOnce) {
   DataFolder::Set(Dir());
   ASSERT_TRUE(Analytics::Send());
   EXPECT_EQ(Lines(File()).size(), 2u);
+}
+
+TEST_F(AnalyticsTest, AFullDiskIsLoggedOnceAndTheEventsWaitForTheNextSend) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  DataFolder::Set(Dir());
+  std::filesystem::create_symlink("/dev/full", File());
+  for (int i = 0; i < 3; ++i) {
+    Analytics::ReportEvent("Level started: " + std::to_string(i));
+    EXPECT_FALSE(Analytics::Send());
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("E analytics: cannot append to", 0), 0u) << lines[0];
+  EXPECT_EQ(Analytics::Pending().size(), 3u);
+  EXPECT_TRUE(Analytics::Sent().empty());
+}
+
+// A disk that fills up in the middle of a batch: the file is cut back to
+// its last whole line, so the retry appends clean lines after it.
+TEST_F(AnalyticsTest, APartlyWrittenBatchIsCutBackAndWrittenWholeByTheRetry) {
+  DataFolder::Set(Dir());
+  Analytics::ReportEvent("Level started: 1");
+  ASSERT_TRUE(Analytics::Send());
+  const auto before = std::filesystem::file_size(File());
+
+  struct rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tight = old;
+  tight.rlim_cur = before + 20;  // room for part of the next line only
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  Analytics::ReportEvent("Level finished: 1; Result: win; Time: 87");
+  Analytics::ReportEvent("Level started: 2");
+  const bool sent = Analytics::Send();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(std::filesystem::file_size(File()), before);
+  ASSERT_TRUE(Analytics::Send());
+  auto written = Lines(File());
+  ASSERT_EQ(written.size(), 3u);
+  const char* names[] = {"Level started: 1", "Level finished: 1; Result: win; Time: 87", "Level started: 2"};
+  for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(nlohmann::json::parse(written[i]).at("event"), names[i]);
 }
 
 TEST_F(AnalyticsTest, TheSentHistoryIsBounded) {

@@ -1,0 +1,24 @@
+#include "game/ui/register_hud.h"
+
+#include "game/ui/billboard.h"
+#include "game/ui/enemy_marker.h"
+#include "game/ui/enemy_markers_creator.h"
+#include "game/ui/health_presenter.h"
+#include "game/ui/health_presenter_world_space.h"
+#include "game/ui/health_view.h"
+#include "game/ui/simple_health_bar.h"
+
+namespace game {
+
+void RegisterHudTypes(sb::TypeRegistry& registry) {
+  if (registry.Find<HealthView>()) return;
+  registry.Add<HealthView>("HealthView");
+  registry.Add<SimpleHealthBar, HealthView>("SimpleHealthBar");
+  registry.Add<HealthPresenterWorldSpace>("HealthPresenterWorldSpace");
+  registry.Add<HealthPresenter, HealthPresenterWorldSpace>("HealthPresenter");
+  registry.Add<Billboard>("Billboard");
+  registry.Add<EnemyMarker>("EnemyMarker");
+  registry.Add<EnemyMarkersCreator>("EnemyMarkersCreator");
+}
+
+}  // namespace game
