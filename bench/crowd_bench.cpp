@@ -1,6 +1,7 @@
 // Crowds: level 1 as the game loads it, its first arena grown so that every
 // enemy has the same room as 40 have on the real arena (about 5 square units
 // each), with 40, 100, 200 or 500 awake enemies of the real templates
+// (punchers, gunners, fan gunners and snipers)
 // chasing a hero whose lasers fire, who walks a circle through them so they
 // keep re-planning and punch him when they catch up. Everyone has health to
 // spare, so the chase never thins out.
@@ -11,7 +12,6 @@
 // that scales.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -35,28 +35,20 @@
 #include "game/player/player_controller.h"
 #include "game/world/platform.h"
 #include "support/alloc_counter.h"
+#include "support/bench_game.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kArenaSide = 14.0f;  // the real arena, for 40 enemies
-constexpr const char* kTemplates[] = {"prefabs/puncher.json"};
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+// Mixed kinds, taken in turn: two punchers for each gun enemy of each kind.
+constexpr const char* kTemplates[] = {"prefabs/puncher.json", "prefabs/big_gunner.json", "prefabs/puncher.json",
+                                      "prefabs/super_big_gunner.json", "prefabs/sniper.json"};
 
 void BM_Crowd(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  sb::Log::SetQuiet(true);
   std::string error;
-  if (!sb::InitContent(error)) return state.SkipWithError(error.c_str());
-  game::RegisterGameTypes(sb::TypeRegistry::Instance());
-  sb::Prefs::OpenInMemory();
-  sb::Random::InitState(1);
-  sb::Time::SetTimeScale(1);
+  if (!bench::StartGame(error)) return state.SkipWithError(error.c_str());
 
   sb::World world;
   sb::InstallSceneBuilder(world);
@@ -127,7 +119,7 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["ms/frame"] = ms;
   state.counters["us/enemy"] = 1000.0 * ms / count;
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-  state.counters["peakMB"] = PeakMegabytes();
+  state.counters["peakMiB"] = bench::PeakResidentMiB();
   sb::Prefs::Close();
 }
 BENCHMARK(BM_Crowd)->ArgName("enemies")->Arg(40)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

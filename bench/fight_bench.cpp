@@ -32,6 +32,7 @@
 #include "game/player/move_handler.h"
 #include "game/player/player_controller.h"
 #include "support/alloc_counter.h"
+#include "support/bench_game.h"
 
 namespace {
 
@@ -49,14 +50,6 @@ class Holder : public sb::Component {
   void OnUpdate() override { GetTransform().SetPosition(pin); }
   sb::Vec3 pin{0};
 };
-
-double PeakResidentMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
 
 std::string SceneJson() {
   std::ostringstream s;
@@ -138,7 +131,7 @@ void BM_LasersInACrowd(benchmark::State& state) {
   state.counters["ms/frame"] = 1000.0 * seconds / static_cast<double>(frames);
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["firing"] = static_cast<double>(firing) / static_cast<double>(frames);
-  state.counters["peakMiB"] = PeakResidentMiB();
+  state.counters["peakMiB"] = bench::PeakResidentMiB();
   sb::Prefs::Close();
 }
 BENCHMARK(BM_LasersInACrowd)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "game/player/move_handler.h"
 #include "game/player/player_controller.h"
 #include "support/alloc_counter.h"
+#include "support/bench_game.h"
 
 namespace {
 
@@ -38,14 +41,6 @@ class BenchMoveHandler : public game::MoveHandler {
  public:
   float MoveSpeed() const override { return 5; }
 };
-
-double PeakResidentMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
 
 std::string SceneJson() {
   std::ostringstream s;
@@ -118,6 +113,7 @@ void BM_FortyGunnersFiring(benchmark::State& state) {
   double seconds = 0;
   hits = 0;
   const uint64_t allocsBefore = bench::AllocationCount();
+  if (std::getenv("BENCH_TRACE_ALLOCS")) bench::TraceAllocations(std::atoi(std::getenv("BENCH_TRACE_ALLOCS")));
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     world.Step(kFrame);
@@ -129,7 +125,7 @@ void BM_FortyGunnersFiring(benchmark::State& state) {
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["hits/frame"] = static_cast<double>(hits) / static_cast<double>(frames);
   state.counters["attacking"] = attacking;
-  state.counters["peakMiB"] = PeakResidentMiB();
+  state.counters["peakMiB"] = bench::PeakResidentMiB();
   sb::Prefs::Close();
 }
 BENCHMARK(BM_FortyGunnersFiring)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

@@ -31,6 +31,7 @@
 #include "game/player/player_controller.h"
 #include "game/world/platform.h"
 #include "support/alloc_counter.h"
+#include "support/bench_game.h"
 
 namespace {
 
@@ -38,16 +39,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kEnemies = 40;
 
 void BM_FortyPunchersChasing(benchmark::State& state) {
-  sb::Log::SetQuiet(true);
   std::string error;
-  if (!sb::InitContent(error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  game::RegisterGameTypes(sb::TypeRegistry::Instance());
-  sb::Prefs::OpenInMemory();
-  sb::Random::InitState(1);
-  sb::Time::SetTimeScale(1);
+  if (!bench::StartGame(error)) return state.SkipWithError(error.c_str());
 
   sb::World world;
   sb::InstallSceneBuilder(world);

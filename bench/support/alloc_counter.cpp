@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstddef>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 // Every heap allocation of the process goes through malloc and its kin, those
 // of operator new, Bullet, SQLite and the C library alike; counting them here
 // (glibc lets an executable interpose them and reach its own through the
@@ -16,22 +19,40 @@ void __libc_free(void*);
 }
 
 static std::atomic<uint64_t> g_allocations{0};
+static std::atomic<int> g_traceLeft{0};
+static thread_local bool g_inTrace = false;
 
 namespace bench {
 uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+void TraceAllocations(int count) { g_traceLeft.store(count); }
 }  // namespace bench
+
+// Where an allocation came from, for the next few after TraceAllocations.
+static void Trace() {
+  if (g_traceLeft.load(std::memory_order_relaxed) <= 0 || g_inTrace) return;
+  g_inTrace = true;
+  g_traceLeft.fetch_sub(1);
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  backtrace_symbols_fd(frames, n, 2);
+  write(2, "--\n", 3);
+  g_inTrace = false;
+}
 
 extern "C" {
 void* malloc(size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
   return __libc_malloc(n);
 }
 void* calloc(size_t count, size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
   return __libc_calloc(count, n);
 }
 void* realloc(void* p, size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
   return __libc_realloc(p, n);
 }
 void* memalign(size_t alignment, size_t n) {

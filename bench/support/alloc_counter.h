@@ -7,5 +7,7 @@
 namespace bench {
 
 uint64_t AllocationCount();
+// Prints the call stack of the next count allocations to stderr (finding a stray one).
+void TraceAllocations(int count);
 
 }  // namespace bench
