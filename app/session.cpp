@@ -81,6 +81,7 @@ void PrintSummary(int level, double seconds, uint64_t frames, const game::RunSta
                                     {"seconds", std::round(seconds * 100.0) / 100.0},
                                     {"kills", status.kills},
                                     {"money", status.money},
+                                    {"health", std::round(status.health * 1000.0) / 1000.0},
                                     {"frames", frames}};
   std::printf("%s\n", summary.dump().c_str());
   std::fflush(stdout);
@@ -180,7 +181,8 @@ class RunTracker {
   }
 
   bool End(sb::World& world) {
-    _status = game::GetRunStatus(world);
+    // Once another scene has taken over, the last status seen in ours stands.
+    if (game::GameEventsHolder::Instance() == _hub) _status = game::GetRunStatus(world);
     PrintSummary(_level, _seconds, _frames, _status);
     const bool ended = _status.result == "win" || _status.result == "lose";
     if (!ended) return Stop(_hasPlayer ? 3 : 0);

@@ -16,6 +16,7 @@ struct RunStatus {
   std::string result = "none";  // "none" while playing, then "win" or "lose"
   int kills = 0;
   int money = 0;
+  float health = 0;  // the hero's health left, as a fraction of his full health (0 to 1)
 };
 RunStatus GetRunStatus(sb::World& world);
 

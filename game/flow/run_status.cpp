@@ -5,6 +5,7 @@
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/references_holder.h"
+#include "game/player/player_controller.h"
 #include "game/game.h"
 
 namespace game {
@@ -48,6 +49,10 @@ RunStatus GetRunStatus(sb::World& world) {
   if (ReferencesHolder* refs = ReferencesHolder::Instance()) {
     for (const auto& e : refs->Enemies())
       if (e && e->DamageReciever() && e->DamageReciever()->Health() <= 0) ++s.kills;
+    const PlayerController* hero = refs->Player();
+    const DamageReciever* d = hero ? hero->DamageReciever() : nullptr;
+    if (d && d->MaxHealth() > 0)
+      s.health = std::clamp(static_cast<float>(d->Health()) / static_cast<float>(d->MaxHealth()), 0.0f, 1.0f);
   }
   s.money = std::max(0, sb::Prefs::GetInt("wallet", 0) - r.walletAtStart);
   return s;
