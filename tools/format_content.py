@@ -7,10 +7,10 @@
 A directory stands for every .json file under it. The layout:
 
 - two spaces of indentation, keys in the order the file has them;
-- a value goes on one line when it fits in the line width and holds at most one level of
-  objects or arrays inside it: vectors and colours ([0, 1.5, 6]), references
-  ({"ref": "Hero"}), a transform ({"position": [0, 0, 10], "rotation": [0, 180, 0]}),
-  a component with a few plain fields, an event binding;
+- a value goes on one line when it fits in the line width and nests at most three deep:
+  vectors and colours ([0, 1.5, 6]), references ({"ref": "Hero"}), a transform
+  ({"position": [0, 0, 10], "rotation": [0, 180, 0]}), a component with a few short fields
+  ({"type": "BoxCollider", "fields": {"_size": [1, 1, 1]}}), an event binding;
 - anything bigger, and every named object of a scene or prefab however small, is a
   block of its own, one key or one element a line, so every object starts a block that
   names it;
@@ -72,7 +72,7 @@ def write(value, indent, prefix_len):
     if not is_container(value) or not value:
         return line
     named = isinstance(value, dict) and "name" in value  # an object of a scene or prefab
-    if not named and depth(value) <= 2 and len(indent) + prefix_len + len(line) <= WIDTH:
+    if not named and depth(value) <= 3 and len(indent) + prefix_len + len(line) <= WIDTH:
         return line
     inner = indent + INDENT
     if isinstance(value, list):

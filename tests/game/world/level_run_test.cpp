@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/data/loader.h"
@@ -61,7 +63,7 @@ TEST_P(Levels, ScriptedRunKillsEveryPlatformRidesPlatformByPlatformAndFinishesOn
   game::GameEventsHolder::Instance()->GameplayStartedRaise();
   const auto& platforms = Refs().Platforms();
   ASSERT_GE(platforms.size(), 2u);
-  ASSERT_LE(platforms.size(), 4u);
+  ASSERT_LE(platforms.size(), 6u);
   for (size_t i = 0; i < platforms.size(); ++i) {
     game::Platform& platform = *platforms[i];
     ASSERT_FALSE(platform.EnemyControllers().empty()) << "platform " << i;
@@ -192,6 +194,22 @@ TEST_P(Levels, NoStickDirectionSteersTheHeroOffHisPlatform) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildIndex, Levels, ::testing::Values(1, 2, 3));
+// Every level of the progression, as its list names them.
+std::vector<int> LevelBuildIndices() {
+  std::ifstream file(std::string(SKYBRAWL_DEFAULT_CONTENT) + "/data/level_loader.json");
+  const nlohmann::json j = nlohmann::json::parse(file, nullptr, false);
+  if (j.is_discarded() || !j.contains("fields") || !j["fields"].contains("_scenes")) return {};
+  return j["fields"]["_scenes"].get<std::vector<int>>();
+}
+
+TEST(LevelList, NamesTwelveLevelsOrMoreEachOnce) {
+  std::vector<int> levels = LevelBuildIndices();
+  EXPECT_GE(levels.size(), 12u);
+  std::sort(levels.begin(), levels.end());
+  EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end()), levels.end()) << "a level is listed twice";
+  EXPECT_TRUE(std::find(levels.begin(), levels.end(), 0) == levels.end()) << "the menu is not a level";
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildIndex, Levels, ::testing::ValuesIn(LevelBuildIndices()));
 
 }  // namespace
