@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The executable's command line: help, bad flags, the content check and a
-# headless run of the sample scene that prints one JSON summary line.
+# headless run of the first level, with nobody playing, that prints one JSON
+# summary line.
 set -euo pipefail
 exe="$1"
 root="$2"
@@ -24,16 +25,17 @@ done
 
 "$exe" --check-content >/dev/null || fail "--check-content reported a problem"
 
-index=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['scenes'].index('scenes/sample.json'))" \
+index=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['scenes'].index('scenes/level1.json'))" \
   "$root/content/build.json")
 line="$("$exe" --headless --level "$index" --max-seconds 2 --data-dir "$data" --seed 7)"
 python3 - "$line" "$index" <<'PY'
 import json, sys
 s = json.loads(sys.argv[1])
-assert list(s) == ["level", "ability", "result", "seconds", "kills", "money", "frames"], list(s)
+assert list(s) == ["level", "ability", "result", "seconds", "kills", "money", "health", "frames"], list(s)
 assert s["level"] == int(sys.argv[2]), s
 assert s["frames"] == 120, s
 assert s["result"] == "timeout", s
+assert s["health"] == 1.0, s
 PY
 [[ -f "$data/prefs.db" ]] || fail "no prefs.db in --data-dir"
 echo "cli ok"

@@ -118,7 +118,7 @@ TEST_F(Fireballs, AfterTheFirstVolleyOnlyTargetsWithinTheForgetDistanceCount) {
   EXPECT_FALSE(fireballs->Targets().IsBound());
 }
 
-TEST_F(Fireballs, AFireballHitsOnceWithinThreeUnitsOfTheTargetsPositionNotOnContact) {
+TEST_F(Fireballs, AFireballHitsOnceWithinOneUnitOfTheTargetsPositionNotOnContact) {
   Arm(Probe("Target", {0, 0, 7}));
   Pin("Target");
   fireballs->Attack();
@@ -132,8 +132,8 @@ TEST_F(Fireballs, AFireballHitsOnceWithinThreeUnitsOfTheTargetsPositionNotOnCont
     Step();
   }
   const float at = glm::distance(f->GetTransform().Position(), feet);
-  EXPECT_LE(at, 3.0f);
-  EXPECT_GT(at, 3.0f - 6 * kFrame - 1e-4f) << "hit on the frame it came within 3, far from the box's face";
+  EXPECT_LE(at, 1.0f);
+  EXPECT_GT(at, 1.0f - 6 * kFrame - 1e-4f) << "hit on the frame it came within the template's 1, not at the box's face";
   EXPECT_EQ(Get("Target").attacks, 1);
   EXPECT_NEAR(Get("Target").Health(), 90, 1) << "the template's damage of 10";
   EXPECT_FALSE(f->GetGameObject().ActiveSelf());
@@ -155,7 +155,7 @@ TEST_F(Fireballs, AFireballWhoseTargetDiedFirstStopsItsFlameAndDriftsToItsFarPoi
   const sb::Vec3 far = f->GetTransform().Forward() * Fireball::kFailedFlightDistance;
   Step(60);
   const sb::Vec3 moved = f->GetTransform().Position() - from;
-  EXPECT_NEAR(glm::length(moved), 6.0f, 0.15f) << "at the fireball's own speed";
+  EXPECT_NEAR(glm::length(moved), 4.0f, 0.15f) << "at the fireball's own speed";
   EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(far - from)), 0.999f)
       << "towards 100 units from the world origin along its forward";
   EXPECT_EQ(Get("Target").attacks, 0);

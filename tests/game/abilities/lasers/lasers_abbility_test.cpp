@@ -52,7 +52,7 @@ TEST_F(Lasers, TheBeamComesOnAfterTheDelayAndTheFirstTickOneCooldownLater) {
   const double on = Now();
   ASSERT_GE(StepUntil([&] { return Get("Target").attacks > 0; }), 0);
   EXPECT_NEAR(Now() - on, 0.5, kFrame + 1e-6);
-  EXPECT_NEAR(Get("Target").Health(), 88, 1) << "one tick of 12";
+  EXPECT_NEAR(Get("Target").Health(), 74, 3) << "one tick of the template's 26";
   ASSERT_GE(StepUntil([&] { return Get("Target").attacks > 1; }), 0);
   EXPECT_NEAR(Now() - on, 1.0, kFrame + 1e-6);
   EXPECT_EQ(Rig(), 1) << "the rig has faded in over its second";
@@ -115,13 +115,13 @@ TEST_F(Lasers, StartingToMoveSwitchesTheBeamOffAtOnceAndFadesTheRigOut) {
 }
 
 TEST_F(Lasers, AKillByTheBeamCallsDieWithTheLasersAndAnythingCrossingIsHit) {
-  Arm(Probe("Victim", {0, 0, 4}, 20) + "," + Probe("Bystander", {0, 0, 7}, 100));
+  Arm(Probe("Victim", {0, 0, 4}, 40) + "," + Probe("Bystander", {0, 0, 7}, 100));
   Pin("Victim");
   Pin("Bystander");
   lasers->Attack();
   ASSERT_GE(StepUntil([&] { return Get("Victim").dies > 0; }, 300), 0);
   EXPECT_EQ(Get("Victim").lastKiller, lasers);
-  EXPECT_EQ(Get("Victim").attacks, 2);  // 12 +- 1 twice takes 20
+  EXPECT_EQ(Get("Victim").attacks, 2);  // 26 +- 2 twice takes 40
   // The dead probe stays in the scene and keeps the beam; a real target would dissolve.
   Object("Victim").SetActive(false);
   ASSERT_GE(StepUntil([&] { return Get("Bystander").attacks > 0; }, 120), 0);
