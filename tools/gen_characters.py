@@ -11,15 +11,23 @@ Run from anywhere: python3 tools/gen_characters.py
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from format_content import format_text  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+GENERATOR = "tools/gen_characters.py"
 
 def write(path, data):
+    """Writes one content file, named as this generator's, in the hand-editing layout."""
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
+    if isinstance(data, dict) and "type" in data:
+        data = dict([("type", data["type"]), ("generated_by", GENERATOR)] +
+                    [(k, v) for k, v in data.items() if k not in ("type", "generated_by")])
     with open(full, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(format_text(json.dumps(data)))
 
 # ---------------------------------------------------------------- materials
 PALETTE = {

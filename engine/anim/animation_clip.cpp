@@ -111,7 +111,7 @@ bool OnlyKeys(const Json& j, std::initializer_list<const char*> allowed, const c
 
 bool AnimationClip::ReadFile(AnimationClip& clip, const Json& file, ReadContext& ctx) {
   ctx.SetComponent("AnimationClip");
-  if (!OnlyKeys(file, {"type", "length", "loop", "tracks", "blendShapes", "events"}, "a clip", ctx)) return false;
+  if (!OnlyKeys(file, {"type", "generated_by", "length", "loop", "tracks", "blendShapes", "events"}, "a clip", ctx)) return false;
   clip._tracks.clear();
   clip._blendShapes.clear();
   clip._events.clear();

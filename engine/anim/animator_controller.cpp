@@ -236,7 +236,7 @@ bool AnimatorController::ReadFile(AnimatorController& c, const Json& file, ReadC
   c._parameters.clear();
   c._layers.clear();
   c._dirty = true;
-  if (!OnlyKeys(file, {"type", "parameters", "layers"}, "a controller", ctx)) return false;
+  if (!OnlyKeys(file, {"type", "generated_by", "parameters", "layers"}, "a controller", ctx)) return false;
 
   if (file.contains("parameters")) {
     ctx.SetField("parameters");

@@ -101,14 +101,14 @@ Object* Assets::Load(std::string_view path, std::string* error, const TypeInfo* 
   bool ok = true;
   if (auto* prefab = dynamic_cast<Prefab*>(raw)) {
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "type" && it.key() != "root") ok = ctx.FailMessage("unknown key '" + it.key() + "' in a prefab");
+      if (it.key() != "type" && it.key() != "root" && it.key() != "generated_by") ok = ctx.FailMessage("unknown key '" + it.key() + "' in a prefab");
     if (ok && (!j.contains("root") || !j["root"].is_object())) ok = ctx.FailMessage("a prefab needs a \"root\" object");
     if (ok) prefab->SetRoot(j["root"]);
   } else if (type->customRead) {
     ok = type->customRead(*raw, j, ctx);
   } else {
     for (auto it = j.begin(); it != j.end() && ok; ++it)
-      if (it.key() != "type" && it.key() != "fields") ok = ctx.FailMessage("unknown key '" + it.key() + "'");
+      if (it.key() != "type" && it.key() != "fields" && it.key() != "generated_by") ok = ctx.FailMessage("unknown key '" + it.key() + "'");
     if (ok && j.contains("fields")) {
       const Json& fields = j["fields"];
       if (!fields.is_object()) {

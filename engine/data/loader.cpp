@@ -381,7 +381,7 @@ bool ContentLoader::BuildSceneJson(const Json& file, const std::string& label, S
     error = label + ": expected a scene {\"type\": \"Scene\", \"objects\": [...]}, found " + ReadContext::Describe(file);
     return false;
   }
-  if (!CheckKeys(file, {"type", "name", "objects"}, ctx, "a scene file")) {
+  if (!CheckKeys(file, {"type", "generated_by", "name", "objects"}, ctx, "a scene file")) {
     error = ctx.Error();
     return false;
   }

@@ -98,7 +98,7 @@ static bool ReadMaterialFile(Object& obj, const Json& j, ReadContext& ctx) {
     const std::string& key = it.key();
     const Json& v = it.value();
     ctx.SetField(key);
-    if (key == "type") continue;
+    if (key == "type" || key == "generated_by") continue;
     if (key == "shader") {
       long long value = 0;
       if (!detail::ReadEnum(typeid(ShaderKind), value, v, ctx)) return false;

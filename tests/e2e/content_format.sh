@@ -50,6 +50,6 @@ echo '{"broken": [1, 2' >"$dir/bad.json"
 if python3 "$fmt" "$dir/bad.json" 2>"$dir/err.txt"; then echo "a broken file was accepted" >&2; exit 1; fi
 grep -q "bad.json" "$dir/err.txt" || { echo "the error does not name the file" >&2; exit 1; }
 
-python3 "$fmt" --check "$root"/content/scenes/level*.json "$root"/content/prefabs/platform*.json \
-  "$root/content/build.json" "$root/content/data/level_loader.json"
+# Every content file is kept in that layout, generated ones too (the generators write it).
+python3 "$fmt" --check "$root/content"
 echo "content format ok"
