@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
+#include "engine/data/registry.h"
 
 namespace sb {
 
@@ -62,6 +64,16 @@ float AnimationClip::Sample(const std::vector<Keyframe<float>>& keys, float t) {
 
 namespace {
 
+// An hour: far beyond any move, and short enough that times stay exact.
+constexpr float kMaxClipLength = 3600.0f;
+
+bool AnyTypeHasMethod(std::string_view name) {
+  for (const auto& t : TypeRegistry::Instance().All())
+    for (const MethodInfo& m : t->methods)
+      if (m.name == name) return true;
+  return false;
+}
+
 bool CheckKeys(const std::string& what, float prev, float t, float length, ReadContext& ctx) {
   if (t < prev) return ctx.FailMessage(what + ": key times must be sorted (" + std::to_string(t) + " after " +
                                        std::to_string(prev) + ")");
@@ -77,8 +89,8 @@ bool ReadKeys(const Json& j, const std::string& what, float length, std::vector<
   float prev = 0;
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& k = j[i];
-    if (!k.is_array() || k.size() != 2 || !k[0].is_number()) return ctx.Fail("a key [time, value]", k);
-    float t = k[0].get<float>();
+    float t = 0;
+    if (!k.is_array() || k.size() != 2 || !detail::NumberAs(k[0], t)) return ctx.Fail("a key [time, value]", k);
     if (!CheckKeys(what, prev, t, length, ctx)) return false;
     prev = t;
     V v{};
@@ -91,10 +103,10 @@ bool ReadKeys(const Json& j, const std::string& what, float length, std::vector<
 bool ReadArg(const Json& j, MethodArg& out, ReadContext& ctx) {
   if (j.is_null()) out = std::monostate{};
   else if (j.is_boolean()) out = j.get<bool>();
-  else if (j.is_number_integer() || j.is_number_unsigned()) out = j.get<int>();
-  else if (j.is_number_float()) out = j.get<float>();
+  else if (int whole = 0; (j.is_number_integer() || j.is_number_unsigned()) && detail::WholeAs(j, whole)) out = whole;
+  else if (float number = 0; j.is_number_float() && detail::NumberAs(j, number)) out = number;
   else if (j.is_string()) out = j.get<std::string>();
-  else return ctx.Fail("an event argument (bool, number or string)", j);
+  else return ctx.Fail("an event argument (bool, number (whole numbers within 32 bits) or string)", j);
   return true;
 }
 
@@ -102,7 +114,7 @@ bool OnlyKeys(const Json& j, std::initializer_list<const char*> allowed, const c
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
     for (const char* a : allowed) ok = ok || it.key() == a;
-    if (!ok) return ctx.FailMessage(std::string("unknown key '") + it.key() + "' in " + what);
+    if (!ok) return ctx.FailMessage(std::string("unknown key '") + Shorten(it.key()) + "' in " + what);
   }
   return true;
 }
@@ -117,9 +129,10 @@ bool AnimationClip::ReadFile(AnimationClip& clip, const Json& file, ReadContext&
   clip._events.clear();
   ctx.SetField("length");
   if (!file.contains("length")) return ctx.FailMessage("a clip needs a \"length\" in seconds");
-  if (!file["length"].is_number() || file["length"].get<float>() <= 0)
-    return ctx.Fail("a length above 0 seconds", file["length"]);
-  clip._length = file["length"].get<float>();
+  float length = 0;
+  if (!detail::NumberAs(file["length"], length) || !(length > 0) || length > kMaxClipLength)
+    return ctx.Fail("a length above 0 seconds, at most " + std::to_string(static_cast<int>(kMaxClipLength)), file["length"]);
+  clip._length = length;
   ctx.SetField("loop");
   if (file.contains("loop") && !FieldCodec<bool>::Read(file["loop"], clip._loop, ctx)) return false;
 
@@ -133,7 +146,7 @@ bool AnimationClip::ReadFile(AnimationClip& clip, const Json& file, ReadContext&
       if (!tj.is_object() || !tj.contains("bone") || !tj["bone"].is_string())
         return ctx.Fail("a track {\"bone\": \"Path\", ...}", tj);
       if (!OnlyKeys(tj, {"bone", "position", "rotation", "scale"}, "a bone track", ctx)) return false;
-      BoneTrack& t = clip.AddTrack(tj["bone"].get<std::string>());
+      BoneTrack& t = clip.AddTrack(Shorten(tj["bone"].get<std::string>()));
       if (tj.contains("position") && !ReadKeys(tj["position"], t.bone + " position", clip._length, t.position, ctx))
         return false;
       if (tj.contains("rotation") && !ReadKeys(tj["rotation"], t.bone + " rotation", clip._length, t.rotation, ctx))
@@ -171,16 +184,23 @@ bool AnimationClip::ReadFile(AnimationClip& clip, const Json& file, ReadContext&
     for (size_t i = 0; i < events.size(); ++i) {
       ctx.PushIndex(i);
       const Json& ej = events[i];
-      if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("method") ||
+      float t = 0;
+      if (!ej.is_object() || !ej.contains("time") || !detail::NumberAs(ej["time"], t) || !ej.contains("method") ||
           !ej["method"].is_string())
         return ctx.Fail("an event {\"time\": seconds, \"method\": \"Name\"}", ej);
       if (!OnlyKeys(ej, {"time", "method", "arg"}, "an event", ctx)) return false;
-      float t = ej["time"].get<float>();
+      // An event calls its method by name on whatever the animator's object
+      // holds, and one nothing answers does nothing; that is allowed (clips
+      // are shared by characters that answer different events), but a name
+      // no registered type has at all is worth a warning from the check.
+      const std::string& method = ej["method"].get_ref<const std::string&>();
+      if (!AnyTypeHasMethod(method))
+        ctx.Warn("event method '" + Shorten(method) + "' is a bindable method of no registered type");
       if (t < 0 || t > clip._length + 1e-4f)
         return ctx.FailMessage("event time " + std::to_string(t) + " outside 0.." + std::to_string(clip._length));
       MethodArg arg;
       if (ej.contains("arg") && !ReadArg(ej["arg"], arg, ctx)) return false;
-      clip.AddEvent(std::min(t, clip._length), ej["method"].get<std::string>(), std::move(arg));
+      clip.AddEvent(std::min(t, clip._length), method, std::move(arg));
       ctx.PopIndex();
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
 
 namespace sb {
@@ -42,7 +43,10 @@ int AnimatorController::AddParameter(std::string name, AnimatorParameterType typ
   p.name = std::move(name);
   p.type = type;
   p.defaultFloat = defaultValue;
-  p.defaultInt = static_cast<int>(defaultValue);
+  // A float beyond int's range has no int value; it saturates.
+  p.defaultInt = defaultValue >= 2147483647.0f ? 2147483647
+                 : defaultValue <= -2147483648.0f ? -2147483647 - 1
+                                                  : static_cast<int>(defaultValue);
   p.defaultBool = defaultValue != 0;
   _parameters.push_back(std::move(p));
   return static_cast<int>(_parameters.size()) - 1;
@@ -173,7 +177,7 @@ bool OnlyKeys(const Json& j, std::initializer_list<const char*> allowed, const c
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
     for (const char* a : allowed) ok = ok || it.key() == a;
-    if (!ok) return ctx.FailMessage(std::string("unknown key '") + it.key() + "' in " + what);
+    if (!ok) return ctx.FailMessage(std::string("unknown key '") + Shorten(it.key()) + "' in " + what);
   }
   return true;
 }
@@ -256,8 +260,7 @@ bool AnimatorController::ReadFile(AnimatorController& c, const Json& file, ReadC
       if (pj.contains("default")) {
         const Json& d = pj["default"];
         if (d.is_boolean()) def = d.get<bool>() ? 1.0f : 0.0f;
-        else if (d.is_number()) def = d.get<float>();
-        else return ctx.Fail("a number or a bool", d);
+        else if (!detail::NumberAs(d, def)) return ctx.Fail("a number or a bool", d);
       }
       c.AddParameter(name, t, def);
       ctx.PopIndex();

@@ -4,12 +4,17 @@
 #include <filesystem>
 
 #include "engine/data/files.h"
+#include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
 #include "engine/data/registry.h"
 
 namespace sb {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr size_t kMaxContentPath = 1024;
+}
 
 static std::string& RootStorage() {
   static std::string root = [] {
@@ -54,15 +59,17 @@ Object* Assets::Add(std::string path, std::unique_ptr<Object> asset) {
 void Assets::Clear() { Store().clear(); }
 
 bool ReadContentJson(std::string_view contentPath, Json& out, std::string& error) {
-  std::string bytes;
-  if (!Files::ReadContent(contentPath, bytes, error)) return false;
-  try {
-    out = Json::parse(bytes);
-  } catch (const Json::parse_error& e) {
-    error = std::string(contentPath) + ": not valid JSON (" + e.what() + ")";
+  if (contentPath.find('\0') != std::string_view::npos) {
+    error = Shorten(contentPath) + ": not a path inside the content folder";
     return false;
   }
-  return true;
+  if (contentPath.size() > kMaxContentPath) {
+    error = Shorten(contentPath) + ": a content path longer than " + std::to_string(kMaxContentPath) + " characters";
+    return false;
+  }
+  std::string bytes;
+  if (!Files::ReadContent(contentPath, bytes, error, ContentLimits::kMaxFileBytes)) return false;
+  return ParseContentText(bytes, out, error, contentPath);
 }
 
 Object* Assets::Load(std::string_view path, std::string* error, const TypeInfo* expected) {
@@ -87,7 +94,7 @@ Object* Assets::Load(std::string_view path, std::string* error, const TypeInfo* 
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     return fail(label + ": expected an object with a \"type\", found " + ReadContext::Describe(j));
   const TypeInfo* type = TypeRegistry::Instance().Find(j["type"].get<std::string>());
-  if (!type) return fail(label + ": unknown type '" + j["type"].get<std::string>() + "'");
+  if (!type) return fail(label + ": unknown type '" + Shorten(j["type"].get<std::string>()) + "'");
   if (!type->isAsset || !type->makeObject) return fail(label + ": type '" + type->name + "' is not an asset");
   if (expected && !type->IsA(*expected))
     return fail(label + ": expected an asset of type " + expected->name + ", found " + type->name);
@@ -99,32 +106,36 @@ Object* Assets::Load(std::string_view path, std::string* error, const TypeInfo* 
   Object* raw = Add(key, std::move(obj));
   ReadContext ctx(label);
   bool ok = true;
-  if (auto* prefab = dynamic_cast<Prefab*>(raw)) {
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "type" && it.key() != "root" && it.key() != "generated_by") ok = ctx.FailMessage("unknown key '" + it.key() + "' in a prefab");
-    if (ok && (!j.contains("root") || !j["root"].is_object())) ok = ctx.FailMessage("a prefab needs a \"root\" object");
-    if (ok) prefab->SetRoot(j["root"]);
-  } else if (type->customRead) {
-    ok = type->customRead(*raw, j, ctx);
-  } else {
-    for (auto it = j.begin(); it != j.end() && ok; ++it)
-      if (it.key() != "type" && it.key() != "fields" && it.key() != "generated_by") ok = ctx.FailMessage("unknown key '" + it.key() + "'");
-    if (ok && j.contains("fields")) {
-      const Json& fields = j["fields"];
-      if (!fields.is_object()) {
-        ok = ctx.Fail("\"fields\": an object", fields);
-      } else {
-        ctx.SetComponent(type->name);
-        for (auto it = fields.begin(); it != fields.end() && ok; ++it) {
-          ctx.SetField(it.key());
-          const FieldInfo* f = type->FindField(it.key());
-          if (!f) ok = ctx.FailMessage("unknown field");
-          else ok = f->read(raw, it.value(), ctx);
+  try {
+    if (auto* prefab = dynamic_cast<Prefab*>(raw)) {
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "root" && it.key() != "generated_by") ok = ctx.FailMessage("unknown key '" + Shorten(it.key()) + "' in a prefab");
+      if (ok && (!j.contains("root") || !j["root"].is_object())) ok = ctx.FailMessage("a prefab needs a \"root\" object");
+      if (ok) prefab->SetRoot(j["root"]);
+    } else if (type->customRead) {
+      ok = type->customRead(*raw, j, ctx);
+    } else {
+      for (auto it = j.begin(); it != j.end() && ok; ++it)
+        if (it.key() != "type" && it.key() != "fields" && it.key() != "generated_by") ok = ctx.FailMessage("unknown key '" + Shorten(it.key()) + "'");
+      if (ok && j.contains("fields")) {
+        const Json& fields = j["fields"];
+        if (!fields.is_object()) {
+          ok = ctx.Fail("\"fields\": an object", fields);
+        } else {
+          ctx.SetComponent(type->name);
+          for (auto it = fields.begin(); it != fields.end() && ok; ++it) {
+            ctx.SetField(it.key());
+            const FieldInfo* f = type->FindField(it.key());
+            if (!f) ok = ctx.FailMessage("unknown field");
+            else ok = f->read(raw, it.value(), ctx);
+          }
         }
       }
     }
+    if (ok) ok = ctx.ResolveDeferred();
+  } catch (const std::exception& e) {
+    ok = ctx.FailException(e);
   }
-  if (ok) ok = ctx.ResolveDeferred();
   if (!ok) {
     if (error) *error = ctx.Error().empty() ? label + ": could not be read" : ctx.Error();
     Store().erase(key);

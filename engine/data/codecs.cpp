@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/data/assets.h"
+#include "engine/data/json_file.h"
 
 namespace sb {
 namespace detail {
@@ -15,7 +16,7 @@ bool ReadRegisteredStruct(std::type_index type, void* instance, const Json& j, R
   if (!j.is_object()) return ctx.Fail("an object with the fields of " + info->name, j);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const FieldInfo* f = info->FindField(it.key());
-    if (!f) return ctx.FailMessage("unknown field '" + it.key() + "' of " + info->name);
+    if (!f) return ctx.FailMessage("unknown field '" + Shorten(it.key()) + "' of " + info->name);
     if (!f->read(instance, it.value(), ctx)) return false;
   }
   return true;
@@ -48,10 +49,8 @@ bool ParseColor(const Json& j, Color& out) {
   }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
   float v[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    v[i] = j[i].get<float>();
-  }
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!NumberAs(j[i], v[i])) return false;
   out = {v[0], v[1], v[2], v[3]};
   return true;
 }
@@ -74,7 +73,7 @@ bool ReadEventBindings(const Json& j, ReadContext& ctx,
     for (auto it = b.begin(); it != b.end(); ++it) {
       if (it.key() != "target" && it.key() != "asset" && it.key() != "component" && it.key() != "method" &&
           it.key() != "arg") {
-        bool r = ctx.FailMessage("unknown key '" + it.key() + "' in an event binding");
+        bool r = ctx.FailMessage("unknown key '" + Shorten(it.key()) + "' in an event binding");
         ctx.PopIndex();
         return r;
       }
@@ -85,16 +84,22 @@ bool ReadEventBindings(const Json& j, ReadContext& ctx,
       const Json& a = b["arg"];
       hasConstant = true;
       if (a.is_boolean()) constant = a.get<bool>();
-      else if (a.is_number_integer()) constant = a.get<int>();
-      else if (a.is_number()) constant = a.get<float>();
+      else if (int whole = 0; (a.is_number_integer() || a.is_number_unsigned()) && WholeAs(a, whole)) constant = whole;
+      else if (float number = 0; !a.is_number_integer() && !a.is_number_unsigned() && NumberAs(a, number))
+        constant = number;
       else if (a.is_string()) constant = a.get<std::string>();
       else {
-        bool r = ctx.Fail("a bool, number or string argument", a);
+        bool r = ctx.Fail("a bool, a number (whole numbers within 32 bits) or a string argument", a);
         ctx.PopIndex();
         return r;
       }
     }
     std::string method = b["method"].get<std::string>();
+    if (b.contains("component") && !b["component"].is_string()) {
+      bool r = ctx.Fail("\"component\": a type name", b["component"]);
+      ctx.PopIndex();
+      return r;
+    }
     std::string component = b.value("component", std::string());
     if (b.contains("asset")) {
       if (!b["asset"].is_string()) {
@@ -110,7 +115,7 @@ bool ReadEventBindings(const Json& j, ReadContext& ctx,
       const TypeInfo* t = TypeRegistry::Instance().TypeOf(*asset);
       const MethodInfo* m = t ? t->FindMethod(method) : nullptr;
       if (!m) {
-        bool r = ctx.FailMessage("asset '" + b["asset"].get<std::string>() + "' has no bindable method '" + method + "'");
+        bool r = ctx.FailMessage("asset '" + Shorten(b["asset"].get<std::string>()) + "' has no bindable method '" + Shorten(method) + "'");
         ctx.PopIndex();
         return r;
       }
@@ -128,19 +133,19 @@ bool ReadEventBindings(const Json& j, ReadContext& ctx,
     if (!component.empty()) {
       type = TypeRegistry::Instance().Find(component);
       if (!type) {
-        bool r = ctx.FailMessage("unknown component type '" + component + "' in an event binding");
+        bool r = ctx.FailMessage("unknown component type '" + Shorten(component) + "' in an event binding");
         ctx.PopIndex();
         return r;
       }
       if (!type->FindMethod(method)) {
-        bool r = ctx.FailMessage(component + " has no bindable method '" + method + "'");
+        bool r = ctx.FailMessage(component + " has no bindable method '" + Shorten(method) + "'");
         ctx.PopIndex();
         return r;
       }
     }
     ctx.Defer([target, type, method, constant, hasConstant, add](ReadContext& c) {
       GameObject* go = c.ResolveObject(target);
-      if (!go) return c.FailMessage("event binding target '" + target + "' names no object");
+      if (!go) return c.FailMessage("event binding target '" + Shorten(target) + "' names no object");
       const TypeRegistry& reg = TypeRegistry::Instance();
       for (auto& comp : go->Components()) {
         const TypeInfo* t = reg.TypeOf(*comp);
@@ -150,8 +155,8 @@ bool ReadEventBindings(const Json& j, ReadContext& ctx,
           return true;
         }
       }
-      return c.FailMessage("object '" + target + "' has no component " + (type ? type->name + " " : std::string()) +
-                           "with a bindable method '" + method + "'");
+      return c.FailMessage("object '" + Shorten(target) + "' has no component " + (type ? type->name + " " : std::string()) +
+                           "with a bindable method '" + Shorten(method) + "'");
     });
     ctx.PopIndex();
   }
@@ -166,7 +171,7 @@ bool FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx
   for (auto& n : j) {
     if (!n.is_string()) return ctx.Fail("a list of layer names", j);
     int layer = Layers::NameToLayer(n.get<std::string>());
-    if (layer < 0) return ctx.FailMessage("unknown layer '" + n.get<std::string>() + "'");
+    if (layer < 0) return ctx.FailMessage("unknown layer '" + Shorten(n.get<std::string>()) + "'");
     m.bits |= 1u << layer;
   }
   out = m;
@@ -178,20 +183,24 @@ bool FieldCodec<Gradient>::Read(const Json& j, Gradient& out, ReadContext& ctx) 
   if (!j.is_object()) return ctx.Fail(expected, j);
   Gradient g;
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "colors" && it.key() != "alphas") return ctx.FailMessage("unknown key '" + it.key() + "' in a gradient");
+    if (it.key() != "colors" && it.key() != "alphas") return ctx.FailMessage("unknown key '" + Shorten(it.key()) + "' in a gradient");
   if (j.contains("colors")) {
     if (!j["colors"].is_array()) return ctx.Fail(expected, j);
     for (auto& k : j["colors"]) {
       Color c;
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !detail::ParseColor(k[1], c)) return ctx.Fail(expected, j);
-      g.colorKeys.push_back({k[0].get<float>(), {c.r, c.g, c.b}});
+      float t = 0;
+      if (!k.is_array() || k.size() != 2 || !detail::NumberAs(k[0], t) || !detail::ParseColor(k[1], c))
+        return ctx.Fail(expected, j);
+      g.colorKeys.push_back({t, {c.r, c.g, c.b}});
     }
   }
   if (j.contains("alphas")) {
     if (!j["alphas"].is_array()) return ctx.Fail(expected, j);
     for (auto& k : j["alphas"]) {
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) return ctx.Fail(expected, j);
-      g.alphaKeys.push_back({k[0].get<float>(), k[1].get<float>()});
+      float t = 0, a = 0;
+      if (!k.is_array() || k.size() != 2 || !detail::NumberAs(k[0], t) || !detail::NumberAs(k[1], a))
+        return ctx.Fail(expected, j);
+      g.alphaKeys.push_back({t, a});
     }
   }
   out = std::move(g);
@@ -204,10 +213,11 @@ bool FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& out, ReadCo
   AnimationCurve c;
   for (auto& k : j) {
     if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return ctx.Fail(expected, j);
-    for (auto& v : k)
-      if (!v.is_number()) return ctx.Fail(expected, j);
-    AnimationCurve::Key key{k[0].get<float>(), k[1].get<float>()};
-    if (k.size() == 4) key.inTangent = k[2].get<float>(), key.outTangent = k[3].get<float>();
+    float v[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < k.size(); ++i)
+      if (!detail::NumberAs(k[i], v[i])) return ctx.Fail(expected, j);
+    AnimationCurve::Key key{v[0], v[1]};
+    if (k.size() == 4) key.inTangent = v[2], key.outTangent = v[3];
     if (!c.keys.empty() && key.time < c.keys.back().time) return ctx.FailMessage("curve keys must be in time order");
     c.keys.push_back(key);
   }

@@ -15,11 +15,15 @@
 //                 or {"asset": "...", "method": ...} entries for data-asset targets
 //   registered struct  {"field": value, ...}
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
 #include "engine/event/event.h"
 #include "engine/math/curves.h"
@@ -40,6 +44,58 @@ bool ReadEventBindings(const Json& j, ReadContext& ctx,
                                           bool hasConstant)>
                            add);
 bool ParseColor(const Json& j, Color& out);
+
+// A JSON number as a finite value of the floating type T; false for
+// anything else (a number beyond T's range would read as an infinity).
+template <class T>
+bool NumberAs(const Json& j, T& out) {
+  static_assert(std::is_floating_point_v<T>);
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+  out = static_cast<T>(d);
+  return true;
+}
+
+// A JSON whole number that fits the integral type T exactly (2.0 counts as
+// whole); false for anything else, so nothing wraps.
+template <class T>
+bool WholeAs(const Json& j, T& out) {
+  static_assert(std::is_integral_v<T>);
+  using L = std::numeric_limits<T>;
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(L::max())) return false;
+    out = static_cast<T>(v);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      if (v < 0 || static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(L::max())) return false;
+    } else {
+      if (v < static_cast<std::int64_t>(L::min()) || v > static_cast<std::int64_t>(L::max())) return false;
+    }
+    out = static_cast<T>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    const double d = j.get<double>();
+    // max() + 1 is a power of two, so exact as a double even for 64 bits.
+    if (!std::isfinite(d) || d != std::trunc(d) || d < static_cast<double>(L::min()) ||
+        d >= static_cast<double>(L::max()) + 1.0)
+      return false;
+    out = static_cast<T>(d);
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+std::string WholeRangeText() {
+  return "a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+         std::to_string(std::numeric_limits<T>::max());
+}
 
 template <class T>
 T* ResolveOn(GameObject& go) {
@@ -90,27 +146,16 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Read(const Json& j, T& out, ReadContext& ctx) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      out = j.get<T>();
-      return true;
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<long long>(d))) {
-        out = static_cast<T>(d);
-        return true;
-      }
-    }
-    return ctx.Fail("a whole number", j);
+    if (detail::WholeAs(j, out)) return true;
+    return ctx.Fail(j.is_number() ? detail::WholeRangeText<T>() : std::string("a whole number"), j);
   }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Read(const Json& j, T& out, ReadContext& ctx) {
-    if (!j.is_number()) return ctx.Fail("a number", j);
-    out = j.get<T>();
-    return true;
+    if (detail::NumberAs(j, out)) return true;
+    return ctx.Fail("a finite number", j);
   }
 };
 
@@ -125,11 +170,9 @@ struct FieldCodec<std::string> {
 
 template <int N>
 bool ReadFloats(const Json& j, float* out, ReadContext& ctx, const char* expected) {
-  if (!j.is_array() || j.size() != N) return ctx.Fail(expected, j);
-  for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) return ctx.Fail(expected, j);
-    out[i] = j[i].get<float>();
-  }
+  if (!j.is_array() || j.size() != static_cast<size_t>(N)) return ctx.Fail(expected, j);
+  for (int i = 0; i < N; ++i)
+    if (!detail::NumberAs(j[static_cast<size_t>(i)], out[i])) return ctx.Fail(expected, j);
   return true;
 }
 
@@ -157,7 +200,10 @@ struct FieldCodec<Quat> {
     if (j.is_object() && j.contains("quat")) {
       float q[4];
       if (!ReadFloats<4>(j["quat"], q, ctx, "{\"quat\": [x, y, z, w]}")) return false;
-      out = glm::normalize(Quat(q[3], q[0], q[1], q[2]));
+      const Quat raw(q[3], q[0], q[1], q[2]);
+      const float len = glm::length(raw);
+      if (!(len > 1e-6f) || !std::isfinite(len)) return ctx.Fail("a quaternion of non-zero, finite length", j);
+      out = raw / len;
       return true;
     }
     Vec3 e;
@@ -214,7 +260,7 @@ struct FieldCodec<Ref<T>> {
         Object* o = ctx.LoadAsset(j["asset"].get<std::string>(), detail::FindTypeInfo(typeid(T)));
         if (!o) return false;
         T* t = dynamic_cast<T*>(o);
-        if (!t) return ctx.FailMessage("asset '" + j["asset"].get<std::string>() + "' is not of the field's type");
+        if (!t) return ctx.FailMessage("asset '" + Shorten(j["asset"].get<std::string>()) + "' is not of the field's type");
         out.Reset(t);
         return true;
       } else {
@@ -226,9 +272,9 @@ struct FieldCodec<Ref<T>> {
       Ref<T>* target = &out;
       ctx.Defer([target, path](ReadContext& c) {
         GameObject* go = c.ResolveObject(path);
-        if (!go) return c.FailMessage("reference '" + path + "' names no object");
+        if (!go) return c.FailMessage("reference '" + Shorten(path) + "' names no object");
         T* t = detail::ResolveOn<T>(*go);
-        if (!t) return c.FailMessage("object '" + path + "' has no component of the field's type");
+        if (!t) return c.FailMessage("object '" + Shorten(path) + "' has no component of the field's type");
         target->Reset(t);
         return true;
       });

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -15,6 +16,10 @@ namespace {
 class PlainFiles : public FileSource {
  public:
   FileStatus Read(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) override {
+    // A folder opens as a stream on some systems and reads as nothing.
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return FileStatus::NotAFile;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       error = "cannot open " + path + " (" + std::strerror(errno) + ")";
@@ -49,6 +54,7 @@ bool Files::Read(const std::string& path, std::string& bytes, std::string& error
   switch (Source()->Read(path, bytes, error, maxBytes)) {
     case FileStatus::Ok: return true;
     case FileStatus::TooLarge: error = path + " is larger than " + Bytes(maxBytes); return false;
+    case FileStatus::NotAFile: error = path + " is not a file (a folder?)"; return false;
     case FileStatus::CannotRead: return false;
   }
   return false;
@@ -66,6 +72,7 @@ bool Files::ReadContent(std::string_view contentPath, std::string& bytes, std::s
   switch (Source()->Read(file, bytes, why, maxBytes)) {
     case FileStatus::Ok: return true;
     case FileStatus::TooLarge: error = std::string(contentPath) + ": larger than " + Bytes(maxBytes); return false;
+    case FileStatus::NotAFile: error = std::string(contentPath) + ": not a file (a folder?)"; return false;
     case FileStatus::CannotRead: error = std::string(contentPath) + ": cannot open the file"; return false;
   }
   return false;

@@ -13,14 +13,15 @@
 
 namespace sb {
 
-enum class FileStatus { Ok, CannotRead, TooLarge };
+enum class FileStatus { Ok, CannotRead, TooLarge, NotAFile };
 
 class FileSource {
  public:
   virtual ~FileSource() = default;
   static constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
   // The whole file; on CannotRead, error says why. TooLarge: the file has
-  // more than maxBytes (found before reading it all).
+  // more than maxBytes (found before reading it all). NotAFile: a folder
+  // or a device where a file should be.
   virtual FileStatus Read(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) = 0;
   virtual bool Exists(const std::string& path) = 0;
 };

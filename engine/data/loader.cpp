@@ -1,12 +1,14 @@
 #include "engine/data/loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/files.h"
+#include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
 #include "engine/data/register_engine.h"
 #include "engine/data/registry.h"
@@ -27,12 +29,13 @@ bool CheckKeys(const Json& j, std::initializer_list<const char*> allowed, ReadCo
     bool ok = false;
     for (const char* a : allowed)
       if (it.key() == a) ok = true;
-    if (!ok) return ctx.FailMessage("unknown key '" + it.key() + "' in " + what);
+    if (!ok) return ctx.FailMessage("unknown key '" + Shorten(it.key()) + "' in " + what);
   }
   return true;
 }
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
+  if (name.empty()) return parent;
   return parent.empty() ? name : parent + "/" + name;
 }
 
@@ -57,6 +60,27 @@ class Builder {
   Scene& _scene;
   int _depth;
 };
+
+// Positions and scales stay inside the world's bounds, so products of them
+// (a child's world position, a collider's size) stay finite.
+bool InWorld(Vec3 v, const Json& j, ReadContext& ctx) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(v[i]) > ContentLimits::kMaxCoordinate)
+      return ctx.Fail("values within -" + std::to_string(static_cast<int>(ContentLimits::kMaxCoordinate)) + " to " +
+                          std::to_string(static_cast<int>(ContentLimits::kMaxCoordinate)),
+                      j);
+  return true;
+}
+
+bool ReadName(const Json& j, const char* key, std::string& out, ReadContext& ctx) {
+  if (!j[key].is_string()) return ctx.Fail(std::string("\"") + key + "\": a string", j[key]);
+  const std::string& s = j[key].get_ref<const std::string&>();
+  if (s.size() > ContentLimits::kMaxNameLength)
+    return ctx.FailMessage(std::string("\"") + key + "\" '" + Shorten(s) + "' is longer than " +
+                           std::to_string(ContentLimits::kMaxNameLength) + " characters");
+  out = s;
+  return true;
+}
 
 // A component type's customRead is its check of the values just read (a
 // negative size, a missing setting); bases check first.
@@ -87,7 +111,7 @@ bool Builder::ReadTransform(const Json& j, Transform& t, ReadContext& ctx) {
   if (j.contains("position")) {
     ctx.SetField("position");
     Vec3 p;
-    if (!FieldCodec<Vec3>::Read(j["position"], p, ctx)) return false;
+    if (!FieldCodec<Vec3>::Read(j["position"], p, ctx) || !InWorld(p, j["position"], ctx)) return false;
     t.SetLocalPosition(p);
   }
   if (j.contains("rotation")) {
@@ -100,11 +124,13 @@ bool Builder::ReadTransform(const Json& j, Transform& t, ReadContext& ctx) {
     ctx.SetField("scale");
     Vec3 s;
     if (j["scale"].is_number()) {
-      float v = j["scale"].get<float>();
+      float v = 0;
+      if (!FieldCodec<float>::Read(j["scale"], v, ctx)) return false;
       s = Vec3(v);
     } else if (!FieldCodec<Vec3>::Read(j["scale"], s, ctx)) {
       return false;
     }
+    if (!InWorld(s, j["scale"], ctx)) return false;
     t.SetLocalScale(s);
   }
   ctx.SetComponent("");
@@ -164,7 +190,8 @@ bool Builder::ReadRect(const Json& j, GameObject& go, ReadContext& ctx) {
 bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     return ctx.Fail("a component {\"type\": \"Name\", \"fields\": {...}}", j);
-  std::string typeName = j["type"].get<std::string>();
+  std::string typeName;
+  if (!ReadName(j, "type", typeName, ctx)) return false;
   ctx.SetComponent(typeName);
   if (!CheckKeys(j, {"type", "enabled", "fields"}, ctx, "a component")) return false;
   const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
@@ -187,16 +214,17 @@ bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
 
 bool Builder::ReadCommon(const Json& j, GameObject& go, ReadContext& ctx) {
   if (j.contains("name")) {
-    if (!j["name"].is_string()) return ctx.Fail("\"name\": a string", j["name"]);
-    go.SetName(j["name"].get<std::string>());
+    std::string name;
+    if (!ReadName(j, "name", name, ctx)) return false;
+    go.SetName(name);
   }
   if (j.contains("layer")) {
     const Json& l = j["layer"];
     int layer = -1;
     if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
-    else if (l.is_number_integer()) layer = l.get<int>();
+    else if (!detail::WholeAs(l, layer)) layer = -1;
     if (layer < 0 || layer >= Layers::kCount)
-      return ctx.FailMessage("unknown layer " + l.dump() + " (layers are named in layers.json)");
+      return ctx.FailMessage("unknown layer " + Shorten(l.dump()) + " (layers are named in layers.json)");
     go.SetLayer(layer);
   }
   if (j.contains("active")) {
@@ -204,8 +232,9 @@ bool Builder::ReadCommon(const Json& j, GameObject& go, ReadContext& ctx) {
     go.SetActive(j["active"].get<bool>());
   }
   if (j.contains("tag")) {
-    if (!j["tag"].is_string()) return ctx.Fail("\"tag\": a string", j["tag"]);
-    go.SetTag(j["tag"].get<std::string>());
+    std::string tag;
+    if (!ReadName(j, "tag", tag, ctx)) return false;
+    go.SetTag(tag);
   }
   if (j.contains("transform") && !ReadTransform(j["transform"], go.GetTransform(), ctx)) return false;
   if (j.contains("rect") && !ReadRect(j["rect"], go, ctx)) return false;
@@ -272,7 +301,8 @@ GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext
     ctx.FailMessage("prefabs nest too deep (does a prefab contain itself?)");
     return nullptr;
   }
-  std::string prefabPath = j["prefab"].get<std::string>();
+  std::string prefabPath;
+  if (!ReadName(j, "prefab", prefabPath, ctx)) return nullptr;
   std::string err;
   auto* prefab = dynamic_cast<Prefab*>(Assets::Load(prefabPath, &err, TypeRegistry::Instance().Find("Prefab")));
   if (!prefab) {
@@ -315,11 +345,12 @@ bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, c
   if (!CheckKeys(o, {"path", "component", "index", "enabled", "fields", "active", "transform", "add"}, ctx,
                  "an override"))
     return false;
-  std::string sub = o.value("path", std::string());
+  std::string sub;
+  if (o.contains("path") && !ReadName(o, "path", sub, ctx)) return false;
   GameObject* target = &root;
   if (!sub.empty()) {
     Transform* t = root.GetTransform().Find(sub);
-    if (!t) return ctx.FailMessage("override path '" + sub + "' names no object of the prefab");
+    if (!t) return ctx.FailMessage("override path '" + Shorten(sub) + "' names no object of the prefab");
     target = &t->GetGameObject();
   }
   ctx.SetObjectPath(JoinPath(rootPath, sub));
@@ -339,11 +370,14 @@ bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, c
     return true;
   }
   if (!o["component"].is_string()) return ctx.Fail("\"component\": a type name", o["component"]);
-  std::string typeName = o["component"].get<std::string>();
+  std::string typeName;
+  if (!ReadName(o, "component", typeName, ctx)) return false;
   ctx.SetComponent(typeName);
   const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
   if (!type) return ctx.FailMessage("unknown component type");
-  int index = o.value("index", 0);
+  int index = 0;
+  if (o.contains("index") && (!detail::WholeAs(o["index"], index) || index < 0))
+    return ctx.Fail("\"index\": a whole number >= 0", o["index"]);
   Component* found = nullptr;
   int seen = 0;
   for (auto& c : target->Components()) {
@@ -374,22 +408,26 @@ std::vector<std::string>& BuildScenes() {
 
 }  // namespace
 
-bool ContentLoader::BuildSceneJson(const Json& file, const std::string& label, Scene& scene, std::string& error) {
-  ReadContext ctx(label);
-  ctx.SetScope({&scene, nullptr});
-  if (!file.is_object() || file.value("type", std::string()) != "Scene") {
-    error = label + ": expected a scene {\"type\": \"Scene\", \"objects\": [...]}, found " + ReadContext::Describe(file);
+namespace {
+
+bool BuildSceneObjects(const Json& file, const std::string& label, Scene& scene, ReadContext& ctx,
+                       std::string& error) {
+  if (!file.is_object() || !file.contains("type") || file["type"] != "Scene") {
+    error = Shorten(label) + ": expected a scene {\"type\": \"Scene\", \"objects\": [...]}, found " +
+            ReadContext::Describe(file);
     return false;
   }
   if (!CheckKeys(file, {"type", "generated_by", "name", "objects"}, ctx, "a scene file")) {
     error = ctx.Error();
     return false;
   }
-  if (file.contains("name") && file["name"].is_string()) {
-    // Scenes are named after their file unless they say otherwise.
+  if (file.contains("name") && !file["name"].is_string()) {
+    ctx.Fail("\"name\": a string", file["name"]);
+    error = ctx.Error();
+    return false;
   }
   if (!file.contains("objects") || !file["objects"].is_array()) {
-    error = label + ": \"objects\" must be an array of objects";
+    error = Shorten(label) + ": \"objects\" must be an array of objects";
     return false;
   }
   Builder b(scene);
@@ -406,6 +444,20 @@ bool ContentLoader::BuildSceneJson(const Json& file, const std::string& label, S
   return true;
 }
 
+}  // namespace
+
+bool ContentLoader::BuildSceneJson(const Json& file, const std::string& label, Scene& scene, std::string& error) {
+  ReadContext ctx(label);
+  ctx.SetScope({&scene, nullptr});
+  try {
+    return BuildSceneObjects(file, label, scene, ctx, error);
+  } catch (const std::exception& e) {
+    ctx.FailException(e);
+    error = ctx.Error();
+    return false;
+  }
+}
+
 bool ContentLoader::BuildSceneFile(std::string_view contentPath, Scene& scene, std::string& error) {
   Json j;
   if (!ReadContentJson(contentPath, j, error)) return false;
@@ -416,8 +468,14 @@ GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Trans
   ReadContext ctx(prefab.Path().empty() ? prefab.Name() : prefab.Path());
   ctx.SetScope({&scene, nullptr});
   Builder b(scene, 1);
-  GameObject* root = b.BuildObject(prefab.Root(), parent, ctx, "");
-  if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
+  GameObject* root = nullptr;
+  try {
+    root = b.BuildObject(prefab.Root(), parent, ctx, "");
+    if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
+  } catch (const std::exception& e) {
+    ctx.FailException(e);
+    root = nullptr;
+  }
   if (!root) {
     error = ctx.Error();
     return nullptr;
@@ -512,14 +570,66 @@ void InstallSceneBuilder(World& world) {
   });
 }
 
+bool ContentLoader::CheckFile(World& world, const std::string& f, std::string& error) {
+  if (f == "build.json") return BuildList::Load(error) && CheckBuildList(error);
+  if (f == "layers.json") {
+    // Read again so a bad file is named here; the layers in use stay.
+    return Layers::Load(Assets::Resolve(f), error);
+  }
+  Json j;
+  if (!ReadContentJson(f, j, error)) return false;
+  std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+  if (type == "Scene") {
+    Scene scratch(world, f, -1);
+    return BuildSceneJson(j, f, scratch, error);
+  }
+  Object* asset = Assets::Load(f, &error);
+  if (!asset) return false;
+  if (auto* prefab = dynamic_cast<Prefab*>(asset)) {
+    Scene scratch(world, f, -1);
+    if (!BuildPrefab(*prefab, scratch, nullptr, error)) return false;
+  }
+  return true;
+}
+
+bool ContentLoader::CheckBuildList(std::string& error) {
+  if (BuildList::Count() == 0) {
+    error = "build.json: \"scenes\" lists no scene";
+    return false;
+  }
+  for (int i = 0; i < BuildList::Count(); ++i) {
+    const std::string& path = BuildList::ScenePath(i);
+    for (int k = 0; k < i; ++k)
+      if (BuildList::ScenePath(k) == path) {
+        error = "build.json: scene " + std::to_string(i) + " '" + Shorten(path) + "' is listed twice (also as " +
+                std::to_string(k) + ")";
+        return false;
+      }
+    Json j;
+    std::string readError;
+    if (!ReadContentJson(path, j, readError)) {
+      error = "build.json: scene " + std::to_string(i) + ": " + readError;
+      return false;
+    }
+    if (!j.is_object() || !j.contains("type") || j["type"] != "Scene") {
+      error = "build.json: scene " + std::to_string(i) + " '" + Shorten(path) + "' is not a scene file";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ContentLoader::CheckAll(World& world, std::string& error, int* filesChecked) {
   namespace fs = std::filesystem;
   std::vector<std::string> files;
   const fs::path root(Assets::ContentRoot());
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
-    if (it->is_regular_file() && it->path().extension() == ".json")
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (it->path().extension() == ".json" && !it->is_directory(typeError))
       files.push_back(fs::relative(it->path(), root).generic_string());
+  }
   if (ec) {
     error = Assets::ContentRoot() + ": cannot list the content folder (" + ec.message() + ")";
     return false;
@@ -527,32 +637,10 @@ bool ContentLoader::CheckAll(World& world, std::string& error, int* filesChecked
   std::sort(files.begin(), files.end());
   int count = 0;
   for (const std::string& f : files) {
-    if (f == "build.json" || f == "layers.json") {
-      ++count;
-      continue;
-    }
-    Json j;
-    if (!ReadContentJson(f, j, error)) return false;
-    std::string type = j.is_object() ? j.value("type", std::string()) : std::string();
-    if (type == "Scene") {
-      Scene scratch(world, f, -1);
-      if (!BuildSceneJson(j, f, scratch, error)) return false;
-    } else {
-      Object* asset = Assets::Load(f, &error);
-      if (!asset) return false;
-      if (auto* prefab = dynamic_cast<Prefab*>(asset)) {
-        Scene scratch(world, f, -1);
-        if (!BuildPrefab(*prefab, scratch, nullptr, error)) return false;
-      }
-    }
+    if (!CheckFile(world, f, error)) return false;
     ++count;
   }
-  for (int i = 0; i < BuildList::Count(); ++i) {
-    if (!Files::ContentExists(BuildList::ScenePath(i))) {
-      error = "build.json: scene " + std::to_string(i) + " '" + BuildList::ScenePath(i) + "' does not exist";
-      return false;
-    }
-  }
+  if (std::find(files.begin(), files.end(), "build.json") == files.end() && !CheckBuildList(error)) return false;
   if (filesChecked) *filesChecked = count;
   return true;
 }

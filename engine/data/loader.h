@@ -47,6 +47,11 @@ class ContentLoader {
   // Loads and checks every JSON file under the content folder: scenes are
   // built into a scratch scene, assets loaded. False at the first problem.
   static bool CheckAll(World& world, std::string& error, int* filesChecked = nullptr);
+  // The same check of one file (a content path): what a run that reads it
+  // would refuse.
+  static bool CheckFile(World& world, const std::string& contentPath, std::string& error);
+  // The build list names at least one scene, each once, each a scene file.
+  static bool CheckBuildList(std::string& error);
 };
 
 // content/build.json: {"scenes": ["scenes/menu.json", "scenes/level1.json", ...]}

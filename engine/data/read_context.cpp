@@ -1,7 +1,11 @@
 #include "engine/data/read_context.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
+#include "engine/data/json_file.h"
 #include "engine/data/registry.h"
 
 namespace sb {
@@ -25,11 +29,11 @@ std::string ReadContext::Describe(const Json& j) {
 }
 
 std::string ReadContext::Location() const {
-  std::string s = _file;
-  if (!_objectPath.empty()) s += ": object '" + _objectPath + "'";
-  if (!_component.empty()) s += ", component '" + _component + "'";
+  std::string s = Shorten(_file);
+  if (!_objectPath.empty()) s += ": object '" + Shorten(_objectPath) + "'";
+  if (!_component.empty()) s += ", component '" + Shorten(_component) + "'";
   if (!_field.empty()) {
-    s += ", field '" + _field;
+    s += ", field '" + Shorten(_field);
     for (size_t i : _indices) s += "[" + std::to_string(i) + "]";
     s += "'";
   }
@@ -45,6 +49,28 @@ bool ReadContext::FailMessage(std::string_view message) {
   if (_error.empty()) _error = Location() + ": " + std::string(message);
   return false;
 }
+
+bool ReadContext::FailException(const std::exception& e) {
+  std::string what = e.what();
+  // Library messages start with an id in brackets that says nothing to a designer.
+  if (size_t cut = what.find("] "); what.rfind("[json.", 0) == 0 && cut != std::string::npos) what = what.substr(cut + 2);
+  return FailMessage("unexpected value (" + Shorten(what) + ")");
+}
+
+namespace {
+std::vector<std::string>& Warnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+}  // namespace
+
+void ReadContext::Warn(std::string_view message) {
+  std::string line = Location() + ": " + std::string(message);
+  auto& all = Warnings();
+  if (std::find(all.begin(), all.end(), line) == all.end()) all.push_back(std::move(line));
+}
+
+std::vector<std::string> ReadContext::TakeWarnings() { return std::exchange(Warnings(), {}); }
 
 void ReadContext::PushIndex(size_t i) { _indices.push_back(i); }
 void ReadContext::PopIndex() {

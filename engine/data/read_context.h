@@ -3,6 +3,7 @@
 // object path, component, field) for error messages, and the references that
 // are resolved once every object of the file exists.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ class ReadContext {
   bool Fail(std::string_view expected, const Json& found);
   // A message at the current place; returns false. Only the first problem is kept.
   bool FailMessage(std::string_view message);
+  // A value the reader did not expect thrown while reading (the last line of
+  // defence: readers check types before they take values); returns false.
+  bool FailException(const std::exception& e);
+  // A doubtful value that does not refuse the file; --check-content lists these.
+  void Warn(std::string_view message);
+  // Warnings since the last TakeWarnings, oldest first, each once.
+  static std::vector<std::string> TakeWarnings();
 
   // Location, for messages.
   void SetObjectPath(std::string path) { _objectPath = std::move(path); }

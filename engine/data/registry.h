@@ -65,6 +65,10 @@ struct TypeInfo {
   // materials) instead of "fields". Components: checks the values just read
   // from their entry (bases first); false with ctx's error set refuses the file.
   std::function<bool(Object& obj, const Json& file, ReadContext& ctx)> customRead;
+  // Assets: checks the values just read (designer ranges: no negative
+  // price, a minimum not above its maximum); false with ctx's error set
+  // refuses the file. Bases check first.
+  std::function<bool(Object& obj, ReadContext& ctx)> check;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
 

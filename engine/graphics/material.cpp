@@ -1,5 +1,6 @@
 #include "engine/graphics/material.h"
 
+#include "engine/data/json_file.h"
 #include "engine/data/registry.h"
 
 namespace sb {
@@ -139,13 +140,13 @@ static bool ReadMaterialFile(Object& obj, const Json& j, ReadContext& ctx) {
             else if (path == "builtin/Stripes") tex = Texture::Stripes();
             else if (path == "builtin/SoftDot") tex = Texture::SoftDot();
             else if (path == "builtin/Noise") tex = Texture::Noise();
-            else return ctx.FailMessage("unknown texture '" + path + "' (textures are builtin/White, Stripes, SoftDot, Noise)");
+            else return ctx.FailMessage("unknown texture '" + Shorten(path) + "' (textures are builtin/White, Stripes, SoftDot, Noise)");
             m.SetTexture(p.key(), tex);
           }
         }
       }
     } else {
-      return ctx.FailMessage("unknown key '" + key + "' in a material");
+      return ctx.FailMessage("unknown key '" + Shorten(key) + "' in a material");
     }
   }
   return true;

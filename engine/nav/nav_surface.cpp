@@ -5,8 +5,12 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/data/json_file.h"
 #include "engine/data/registry.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
@@ -19,6 +23,12 @@ namespace sb {
 namespace {
 constexpr int kMaxQueryNodes = 2048;
 constexpr unsigned short kWalkableFlag = 1;
+// A bake covers at most this many cells of its grid (a level of a few
+// hundred metres at 0.2 m cells is well inside); beyond it the heightfield
+// alone would take gigabytes.
+constexpr long long kMaxBakeCells = 2048LL * 2048LL;
+// Settings beyond these turn into cell counts no bake can use.
+constexpr float kMinCell = 0.01f, kMaxCell = 10.0f, kMaxAgentSize = 100.0f, kMaxRegionArea = 1.0e6f;
 
 // Recast's objects come from its own allocator; these free them on scope exit.
 struct BakeScratch {
@@ -58,9 +68,17 @@ void NavSurface::Reflect(TypeBuilder<NavSurface>& t) {
   t.Field("_settings", &NavSurface::_settings).Field("_layers", &NavSurface::_layers);
   t.CustomRead([](NavSurface& s, const Json&, ReadContext& ctx) {
     const NavBakeSettings& b = s._settings;
-    if (!(b.cellSize > 0) || !(b.cellHeight > 0)) return ctx.FailMessage("NavSurface cell sizes must be above 0");
-    if (b.agentRadius < 0 || !(b.agentHeight > 0) || b.agentClimb < 0 || b.agentSlope < 0 || b.agentSlope > 90)
-      return ctx.FailMessage("NavSurface agent radius, climb must be >= 0, height > 0, slope within 0..90");
+    auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };
+    if (!within(b.cellSize, kMinCell, kMaxCell) || !within(b.cellHeight, kMinCell, kMaxCell))
+      return ctx.FailMessage("NavSurface cell sizes must be within " + std::to_string(kMinCell) + ".." +
+                             std::to_string(kMaxCell));
+    if (!within(b.agentRadius, 0, kMaxAgentSize) || !(b.agentHeight > 0) || b.agentHeight > kMaxAgentSize ||
+        !within(b.agentClimb, 0, kMaxAgentSize) || !within(b.agentSlope, 0, 90))
+      return ctx.FailMessage("NavSurface agent radius, climb must be >= 0, height > 0 (all at most " +
+                             std::to_string(static_cast<int>(kMaxAgentSize)) + "), slope within 0..90");
+    if (!within(b.minRegionArea, 0, kMaxRegionArea))
+      return ctx.FailMessage("NavSurface minRegionArea must be within 0.." +
+                             std::to_string(static_cast<int>(kMaxRegionArea)));
     return true;
   });
 }
@@ -147,7 +165,15 @@ bool NavSurface::Bake() {
     Log::Error(where + ": nothing to bake (no enabled solid colliders on it or below it)");
     return false;
   }
-  for (Vec3& v : verts) v = ToLocal(v);
+  for (Vec3& v : verts) {
+    v = ToLocal(v);
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(v[k]) || std::fabs(v[k]) > ContentLimits::kMaxCoordinate) {
+        Log::Error(where + ": its colliders reach beyond the world's bounds (" +
+                   std::to_string(static_cast<int>(ContentLimits::kMaxCoordinate)) + " m from its origin); not baked");
+        return false;
+      }
+  }
 
   const NavBakeSettings& s = _settings;
   rcConfig cfg{};
@@ -159,7 +185,7 @@ bool NavSurface::Bake() {
   cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
   cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
   cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
+  cfg.minRegionArea = static_cast<int>(std::min(1.0e9, static_cast<double>(s.minRegionArea) / (cfg.cs * cfg.cs)));
   cfg.mergeRegionArea = static_cast<int>(20.0f / (cfg.cs * cfg.cs));
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6;
@@ -167,7 +193,23 @@ bool NavSurface::Bake() {
   const int nverts = static_cast<int>(verts.size()), ntris = static_cast<int>(tris.size() / 3);
   rcCalcBounds(&verts[0].x, nverts, cfg.bmin, cfg.bmax);
   cfg.bmax[1] += s.agentHeight;
+  // The grid size in doubles first: rcCalcGridSize's int would overflow on a wide, fine grid.
+  const double cellsX = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+  const double cellsZ = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+  if (!(cellsX * cellsZ <= static_cast<double>(kMaxBakeCells))) {
+    Log::Error(where + ": its colliders span " + std::to_string(static_cast<long long>(cellsX)) + " x " +
+               std::to_string(static_cast<long long>(cellsZ)) + " cells of " + std::to_string(cfg.cs) +
+               " m, more than a bake may cover (" + std::to_string(kMaxBakeCells) +
+               " cells); not baked (use larger cells or a smaller surface)");
+    return false;
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // Recast writes outside an empty grid: colliders with no width or depth
+  // (a box of size 0 on one side) give nothing to stand on anyway.
+  if (cfg.width < 1 || cfg.height < 1) {
+    Log::Error(where + ": its colliders have no area to walk on (a size of 0 across?); not baked");
+    return false;
+  }
 
   rcContext ctx(false);
   BakeScratch b;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/files.h"
+#include "engine/data/json_file.h"
 
 namespace sb {
 
@@ -33,14 +33,10 @@ void Layers::Reset() {
 }
 
 bool Layers::Load(const std::string& path, std::string& error) {
-  std::string bytes, why;
-  if (!Files::Read(path, bytes, why)) {
-    error = path + ": cannot open the layer file (" + why + ")";
-    return false;
-  }
-  nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = path + ": not valid JSON";
+  nlohmann::json j;
+  if (!ReadJsonFile(path, j, error, path)) return false;
+  if (!j.is_object()) {
+    error = path + ": expected {\"layers\": [...], \"ignore\": [...]}";
     return false;
   }
   Reset();
@@ -57,10 +53,14 @@ bool Layers::Load(const std::string& path, std::string& error) {
   }
   for (auto& key : j.items())
     if (key.key() != "layers" && key.key() != "ignore") {
-      error = path + ": unknown key \"" + key.key() + "\"";
+      error = path + ": unknown key \"" + Shorten(key.key()) + "\"";
       return false;
     }
   if (j.contains("ignore")) {
+    if (!j["ignore"].is_array()) {
+      error = path + ": \"ignore\" must be an array of pairs of layer names";
+      return false;
+    }
     for (auto& pair : j["ignore"]) {
       if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
         error = path + ": \"ignore\" entries are pairs of layer names";
@@ -68,7 +68,7 @@ bool Layers::Load(const std::string& path, std::string& error) {
       }
       int a = NameToLayer(pair[0].get<std::string>()), b = NameToLayer(pair[1].get<std::string>());
       if (a < 0 || b < 0) {
-        error = path + ": unknown layer in ignore pair " + pair.dump();
+        error = path + ": unknown layer in ignore pair " + Shorten(pair.dump());
         return false;
       }
       SetCollision(a, b, false);

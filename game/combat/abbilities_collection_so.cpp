@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/data/json_file.h"
+#include "engine/data/read_context.h"
 #include "engine/services/prefs.h"
 
 namespace game {
@@ -32,6 +34,24 @@ int AbbilitiesCollectionSO::AbblityIndex(const AbbilityInfo* abbility) const {
 
 void AbbilitiesCollectionSO::Reflect(sb::TypeBuilder<AbbilitiesCollectionSO>& t) {
   t.Field("_abbilities", &AbbilitiesCollectionSO::_abbilities);
+  t.Check([](AbbilitiesCollectionSO& c, sb::ReadContext& ctx) {
+    if (c._abbilities.empty()) return ctx.FailMessage("'_abbilities' lists no ability");
+    for (size_t i = 0; i < c._abbilities.size(); ++i) {
+      const AbbilityInfo& a = c._abbilities[i];
+      ctx.SetField("_abbilities[" + std::to_string(i) + "]");
+      if (a.Name().empty()) return ctx.FailMessage("an ability needs a '_name' (it names its saved card count)");
+      for (size_t k = 0; k < i; ++k)
+        if (c._abbilities[k].Name() == a.Name())
+          return ctx.FailMessage("'_name' \"" + sb::Shorten(a.Name()) + "\" is used twice (also by [" +
+                                 std::to_string(k) + "]); it names a saved key, so each must be unique");
+      if (a.CardsToUnlock() < 0 || a.Price() < 0 || a.MinOpenAmount() < 0 || a.MaxOpenAmount() < 0)
+        return ctx.FailMessage("'_cardsToUnlock', '_cardPrice', '_minOpenAmount' and '_maxOpenAmount' must not be negative");
+      if (a.MinOpenAmount() > a.MaxOpenAmount())
+        return ctx.FailMessage("'_minOpenAmount' (" + std::to_string(a.MinOpenAmount()) + ") is above '_maxOpenAmount' (" +
+                               std::to_string(a.MaxOpenAmount()) + ")");
+    }
+    return true;
+  });
 }
 
 }  // namespace game

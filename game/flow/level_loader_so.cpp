@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/data/loader.h"
+#include "engine/data/read_context.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "engine/time/time.h"
@@ -22,6 +24,20 @@ int ReadOrStore(const char* key, int defaultValue) {
 
 void LevelLoaderSO::Reflect(sb::TypeBuilder<LevelLoaderSO>& t) {
   t.Field("_scenes", &LevelLoaderSO::_scenes).Method("ResetProgress", &LevelLoaderSO::ResetProgress);
+  t.Check([](LevelLoaderSO& l, sb::ReadContext& ctx) {
+    ctx.SetField("_scenes");
+    if (l._scenes.empty()) return ctx.FailMessage("lists no level scene");
+    for (size_t i = 0; i < l._scenes.size(); ++i) {
+      const int s = l._scenes[i];
+      // Build index 0 is the main menu, never a level.
+      if (s < 1 || s >= sb::BuildList::Count())
+        return ctx.FailMessage("build index " + std::to_string(s) + " is not a level of build.json (1 to " +
+                               std::to_string(sb::BuildList::Count() - 1) + ")");
+      for (size_t k = 0; k < i; ++k)
+        if (l._scenes[k] == s) return ctx.FailMessage("build index " + std::to_string(s) + " is listed twice");
+    }
+    return true;
+  });
 }
 
 int LevelLoaderSO::CurrentLevel() const { return ReadOrStore(CURRENT_LEVEL_KEY, 1); }

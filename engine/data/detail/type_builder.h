@@ -89,6 +89,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // For assets: a check of the values read, see TypeInfo::check.
+  TypeBuilder& Check(std::function<bool(T& obj, ReadContext& ctx)> fn) {
+    _info->check = [fn](Object& o, ReadContext& ctx) { return fn(static_cast<T&>(o), ctx); };
+    return *this;
+  }
+
   TypeInfo& Info() { return *_info; }
 
  private:

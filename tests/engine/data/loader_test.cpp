@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/data/json_file.h"
 #include "engine/data/loader.h"
 #include "engine/services/log.h"
 #include "engine/ui/sprite.h"
@@ -98,6 +99,71 @@ TEST_F(Loader, BadDataIsRefusedWithItsPlace) {
        "scenes/bad.json: object 'X': prefabs/none.json: cannot open the file"},
   };
   for (const Case& c : cases) EXPECT_EQ(Build(c.text), c.error);
+}
+
+// Values a reader used to take on trust: wrong types in structural keys,
+// numbers beyond their field's type or the world, over-long names. Each is
+// refused with its place, never thrown, wrapped or stored as an infinity.
+TEST_F(Loader, ValuesOutsideTheirTypeOrTheWorldAreRefused) {
+  struct Case {
+    std::string text;
+    const char* error;  // a part of the message
+  };
+  const std::string longName(5000, 'n');
+  const Case cases[] = {
+      {R"({"type": 7, "objects": []})", "scenes/bad.json: expected a scene"},
+      {R"({"type": "Scene", "name": 3, "objects": []})", "expected \"name\": a string, found a number 3"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_value": 4294967296}}]}]})",
+       "field '_value': expected a whole number from -2147483648 to 2147483647, found a number 4294967296"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_value": -1e300}}]}]})",
+       "expected a whole number from -2147483648 to 2147483647"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "layer": 4294967296}]})", "object 'A': unknown layer 4294967296"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "transform": {"position": [1e39, 0, 0]}}]})",
+       "field 'position': expected an array of 3 numbers"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "transform": {"position": [0, -200000, 0]}}]})",
+       "field 'position': expected values within -100000 to 100000"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "transform": {"scale": 1e30}}]})", "field 'scale': expected values within"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "transform": {"rotation": {"quat": [0, 0, 0, 0]}}}]})",
+       "expected a quaternion of non-zero, finite length"},
+      {R"({"type": "Scene", "objects": [{"name": "B", "components": [{"type": "TestRecorder", "fields": {"Poked": [{"target": "B", "component": 1, "method": "Poke"}]}}]}]})",
+       "field 'Poked[0]': expected \"component\": a type name, found a number 1"},
+      {R"({"type": "Scene", "objects": [{"prefab": "prefabs/pair.json", "overrides": [{"path": 5}]}]})",
+       "expected \"path\": a string, found a number 5"},
+      {R"({"type": "Scene", "objects": [{"prefab": "prefabs/pair.json", "overrides": [{"component": "TestRecorder", "index": 1e20}]}]})",
+       "expected \"index\": a whole number >= 0"},
+      {R"({"type": "Scene", "objects": [{"prefab": "prefabs"}]})", "prefabs: not a file (a folder?)"},
+      {R"({"type": "Scene", "objects": [{"name": ")" + longName + R"("}]})", "characters)' is longer than 256 characters"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = Build(c.text);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    // Names are echoed shortened.
+    EXPECT_LT(error.size(), 400u) << error;
+  }
+}
+
+TEST_F(Loader, FilesBeyondTheLimitsAreRefusedWithTheirPlace) {
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {std::string(R"({"type": "Scene", "objects": )") + std::string(10000, '[') + std::string(10000, ']') + "}",
+       "bad.json: nests deeper than 100 arrays and objects at line 1, column 129"},
+      {"{\"type\": \"Scene\",\n \"objects\": [,]}", "bad.json: not valid JSON at line 2, column 14"},
+      {R"({"a": 1e999})", "bad.json: not valid JSON (number overflow"},
+      {std::string(5u << 20, ' '), "bad.json: 5242880 bytes, more than a content file may hold"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json j;
+    std::string error;
+    EXPECT_FALSE(sb::ParseContentText(c.text, j, error, "bad.json"));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  // Nesting up to the limit is fine.
+  nlohmann::json j;
+  std::string error;
+  EXPECT_TRUE(sb::ParseContentText(std::string(100, '[') + std::string(100, ']'), j, error, "ok.json")) << error;
 }
 
 TEST_F(Loader, ARefusedSceneLoadKeepsTheCurrentScene) {
