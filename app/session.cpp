@@ -45,23 +45,26 @@ bool HasDisplay() {
 constexpr const char* kCataloguePath = "data/abbilities.json";
 
 // Stores the named ability as the pick; false with a message when the name is not in the catalogue.
-bool PickAbility(const std::string& name, std::string& error) {
+// The catalogue entry named by --ability; null with error set. Reads no saved data.
+game::AbbilityInfo* FindAbility(const std::string& name, std::string& error) {
   std::string loadError;
   auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath, &loadError);
   if (!catalogue) {
     error = "--ability: the ability catalogue cannot be read: " + loadError;
-    return false;
+    return nullptr;
   }
   std::string names;
   for (game::AbbilityInfo& info : catalogue->Abbilities()) {
-    if (info.Name() == name) {
-      catalogue->SetPickedAbbility(&info);
-      return true;
-    }
+    if (info.Name() == name) return &info;
     names += (names.empty() ? "" : ", ") + info.Name();
   }
   error = "--ability: no ability named '" + name + "' (there are " + names + ")";
-  return false;
+  return nullptr;
+}
+
+void PickAbility(game::AbbilityInfo& info) {
+  if (auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath))
+    catalogue->SetPickedAbbility(&info);
 }
 
 std::string PickedAbilityName() {
@@ -224,6 +227,25 @@ int RunHeadless(sb::World& world, const Options& opt) {
 }  // namespace
 
 int RunSession(const Options& opt) {
+  // Everything the command line asks is checked before any saved data is
+  // touched, so a mistyped flag next to --reset-progress wipes nothing.
+  std::string error;
+  game::AbbilityInfo* ability = nullptr;
+  if (!opt.ability.empty() && !(ability = FindAbility(opt.ability, error))) {
+    std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
+    return 2;
+  }
+  [[maybe_unused]] const bool headless = opt.headless || !HasDisplay();
+#ifdef SKYBRAWL_HAS_RENDER
+  const bool windowed = !headless;
+#else
+  const bool windowed = false;
+#endif
+  if (!opt.screenshot.empty() && !windowed) {
+    std::fprintf(stderr, "skybrawl: --screenshot needs a display (try xvfb-run)\n");
+    return 2;
+  }
+
   std::string dataDir = opt.dataDir.empty() ? sb::DataFolder::Default() : opt.dataDir;
   if (dataDir.empty()) {
     sb::Log::Info("no data folder ($XDG_DATA_HOME and $HOME unset): progress is kept in memory only");
@@ -233,11 +255,7 @@ int RunSession(const Options& opt) {
   }
   if (opt.resetProgress) sb::Prefs::DeleteAll();
   game::SoundController::LoadCurrentState();
-  std::string error;
-  if (!opt.ability.empty() && !PickAbility(opt.ability, error)) {
-    std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
-    return 2;
-  }
+  if (ability) PickAbility(*ability);
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
   ApplyScreenFlags(opt.screen);
   sb::World world;
@@ -247,9 +265,8 @@ int RunSession(const Options& opt) {
     std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
     return 1;
   }
-  bool headless = opt.headless || !HasDisplay();
 #ifdef SKYBRAWL_HAS_RENDER
-  if (!headless) {
+  if (windowed) {
     sb::WindowOptions w;
     w.screenshotPath = opt.screenshot;
     w.screenshotFrames = opt.frames;
@@ -278,10 +295,6 @@ int RunSession(const Options& opt) {
     return rc != 0 ? rc : runs.ExitCode();
   }
 #endif
-  if (!opt.screenshot.empty()) {
-    std::fprintf(stderr, "skybrawl: --screenshot needs a display (try xvfb-run)\n");
-    return 2;
-  }
   return RunHeadless(world, opt);
 }
 

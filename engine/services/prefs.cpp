@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "engine/services/data_folder.h"
@@ -49,6 +50,7 @@ class Store {
   sqlite3_stmt* Delete() { return _delete; }
   sqlite3_stmt* DeleteAll() { return _deleteAll; }
   const char* LastError() const { return sqlite3_errmsg(_db); }
+  sqlite3* Db() const { return _db; }
 
  private:
   Store(sqlite3* db, std::string path) : _db(db), _path(std::move(path)) {}
@@ -58,6 +60,7 @@ class Store {
     // is not a database fails here.
     if (sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail(error);
     if (!CheckIntegrity(error)) return false;
+    if (!_path.empty() && !ProbeWrite(error)) return false;
     return PrepareOne("SELECT value FROM prefs WHERE key = ?1", &_get, error) &&
            PrepareOne("INSERT OR REPLACE INTO prefs(key, value) VALUES (?1, ?2)", &_set, error) &&
            PrepareOne("SELECT 1 FROM prefs WHERE key = ?1", &_has, error) &&
@@ -79,6 +82,24 @@ class Store {
       return false;
     }
     return true;
+  }
+
+  // A write that is rolled back: it needs the write lock (another process
+  // holding it makes every save fail) and a journal beside the file (a
+  // folder that refuses one makes every save fail too). Both are found at
+  // open rather than at the first save in the middle of a level.
+  bool ProbeWrite(std::string& error) {
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail(error);
+    int version = 0;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW)
+      version = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    const std::string write = "PRAGMA user_version = " + std::to_string(version);
+    const bool ok = sqlite3_exec(_db, write.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) Fail(error);
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
   }
 
   bool PrepareOne(const char* sql, sqlite3_stmt** out, std::string& error) {
@@ -131,7 +152,7 @@ Store& Current() {
   return *g_store;
 }
 
-enum class OpenResult { Ok, Unreadable, Busy, ReadOnly };
+enum class OpenResult { Ok, Unreadable, Busy, ReadOnly, NoJournal };
 
 struct Attempt {
   OpenResult result = OpenResult::Ok;
@@ -177,9 +198,53 @@ Attempt TryOpenFile(const std::string& file) {
   a.store = Store::Adopt(db, file, a.error, &code);
   if (!a.store) {
     int primary = code & 0xff;
-    a.result = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? OpenResult::Busy : OpenResult::Unreadable;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      a.result = OpenResult::Busy;
+    } else if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_IOERR ||
+               primary == SQLITE_PERM) {
+      // The file read fine (the integrity check passed) but could not be written.
+      a.result = OpenResult::NoJournal;
+      sqlite3* again = nullptr;
+      if (sqlite3_open_v2(file.c_str(), &again, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) a.store = CopyToMemory(again);
+      sqlite3_close(again);
+      if (!a.store) a.result = OpenResult::Unreadable;
+    } else {
+      a.result = OpenResult::Unreadable;
+    }
   }
   return a;
+}
+
+// The values of a store another process holds locked, for display: the file
+// and its journal are copied to a private folder, where opening the copy
+// rolls back whatever the other process had not committed. Null if even the
+// copy cannot be read.
+std::unique_ptr<Store> CopyLockedToMemory(const std::string& file) {
+  char pattern[] = "/tmp/skybrawl-prefs-XXXXXX";
+  if (!mkdtemp(pattern)) return nullptr;
+  const fs::path dir = pattern;
+  const std::string copy = (dir / "prefs.db").string();
+  std::error_code ec;
+  std::unique_ptr<Store> store;
+  // The journal first: if the other process commits between the two copies,
+  // the journal copied before its commit rolls the copied file back to the
+  // state before it, which is committed data too.
+  if (fs::exists(file + "-journal", ec)) fs::copy_file(file + "-journal", copy + "-journal", ec);
+  if (!ec) fs::copy_file(file, copy, ec);
+  if (!ec) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* check = nullptr;
+      bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                sqlite3_step(check) == SQLITE_ROW &&
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+      sqlite3_finalize(check);
+      if (ok) store = CopyToMemory(db);
+    }
+    sqlite3_close(db);
+  }
+  fs::remove_all(dir, ec);
+  return store;
 }
 
 std::string AsideName(const std::string& file) {
@@ -213,9 +278,14 @@ bool LogFailedWrite(std::string_view key) {
   return false;
 }
 
+int g_transactionDepth = 0;
+bool g_transactionFailed = false;
+
 bool RunWrite(sqlite3_stmt* s, std::string_view key) {
   Use use(s);
-  return sqlite3_step(*use) == SQLITE_DONE || LogFailedWrite(key);
+  if (sqlite3_step(*use) == SQLITE_DONE) return true;
+  if (g_transactionDepth > 0) g_transactionFailed = true;
+  return LogFailedWrite(key);
 }
 
 // An empty string_view may carry a null pointer, which SQLite would bind as
@@ -254,8 +324,20 @@ bool Prefs::Open(const std::string& dataDir) {
     return false;
   }
   if (first.result == OpenResult::Busy) {
-    Log::Error("prefs: " + file + " is in use by another process (" + first.error + ")" + fallback);
-    UseMemory();
+    if (auto shown = CopyLockedToMemory(file)) {
+      UseMemory(std::move(shown));
+      Log::Error("prefs: " + file + " is in use by another process (" + first.error +
+                 "); its values are shown but nothing will be saved this run");
+    } else {
+      UseMemory();
+      Log::Error("prefs: " + file + " is in use by another process (" + first.error + ")" + fallback);
+    }
+    return false;
+  }
+  if (first.result == OpenResult::NoJournal) {
+    UseMemory(std::move(first.store));
+    Log::Error("prefs: " + file + " can be read but not saved to (" + first.error + "; can its folder " + dataDir +
+               " hold new files?); its values are used but nothing will be saved this run");
     return false;
   }
   if (!fs::exists(file, ec)) {
@@ -311,6 +393,56 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return std::string(defaultValue);
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
   return std::string(text, static_cast<size_t>(sqlite3_column_bytes(*use, 0)));
+}
+
+int32_t Prefs::GetIntIn(std::string_view key, int32_t lo, int32_t hi, int32_t defaultValue) {
+  bool present = false;
+  int32_t value = defaultValue;
+  {
+    Use use(Current().Get());
+    BindKey(*use, key);
+    if (sqlite3_step(*use) == SQLITE_ROW) {
+      present = true;
+      if (sqlite3_column_type(*use, 0) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(*use, 0);
+        if (v >= lo && v <= hi) return static_cast<int32_t>(v);
+      }
+    }
+  }
+  if (present) {
+    // Once per key and store: the value stays until the next write replaces it.
+    static std::set<std::string> reported;
+    const std::string id = Current().Path() + "\n" + std::string(key);
+    if (reported.insert(id).second)
+      Log::Error("prefs: \"" + std::string(key) + "\" holds a value that is not a whole number within " +
+                 std::to_string(lo) + ".." + std::to_string(hi) + "; it reads as " + std::to_string(defaultValue) +
+                 " until it is next saved");
+  }
+  return value;
+}
+
+Prefs::Transaction::Transaction() {
+  if (g_transactionDepth++ > 0) return;
+  g_transactionFailed = false;
+  if (sqlite3_exec(Current().Db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // Each write then commits on its own, as outside a transaction.
+    Log::Error(std::string("prefs: could not start a transaction: ") + Current().LastError());
+  }
+}
+
+Prefs::Transaction::~Transaction() {
+  if (--g_transactionDepth > 0) return;
+  sqlite3* db = Current().Db();
+  if (sqlite3_get_autocommit(db)) return;  // never started
+  if (g_transactionFailed) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Error("prefs: a write failed, so none of the writes that belong with it were saved");
+    return;
+  }
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Log::Error(std::string("prefs: could not save (") + Current().LastError() + "); nothing of this change was kept");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 bool Prefs::SetInt(std::string_view key, int32_t value) {

@@ -6,7 +6,8 @@
 // goes to whichever store is open. Before anything is opened (tests, tools)
 // an empty in-memory store answers, so nothing touches the user's files.
 //
-// - Every Set/Delete is committed to disk before it returns.
+// - Every Set/Delete is committed to disk before it returns, unless a
+//   Prefs::Transaction is open: then its writes are committed together.
 // - A key holds one value, an integer or a string. Setting the other kind
 //   replaces it; reading the wrong kind gives the default (the key still
 //   counts for HasKey).
@@ -40,6 +41,10 @@ class Prefs {
   static bool IsPersistent() { return !FilePath().empty(); }
 
   static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  // The value when it is an integer within lo..hi; otherwise the default. A
+  // stored value of the wrong kind or out of range is logged once and left
+  // as it is until the next write replaces it.
+  static int32_t GetIntIn(std::string_view key, int32_t lo, int32_t hi, int32_t defaultValue);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
   // False (with a log line) if the write could not be committed; the value
   // read back is then the one stored before.
@@ -48,6 +53,17 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static bool DeleteKey(std::string_view key);
   static bool DeleteAll();
+
+  // The writes made while one lives are saved together when the outermost
+  // one ends: all of them, or (if one fails, or the process dies first)
+  // none. Inside one, a write is not on disk when it returns.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+  };
 };
 
 }  // namespace sb

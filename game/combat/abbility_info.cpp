@@ -1,6 +1,7 @@
 #include "game/combat/abbility_info.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/services/prefs.h"
 #include "engine/ui/sprite.h"
@@ -21,7 +22,9 @@ AbbilityInfo::AbbilityInfo(sb::Prefab* abbilityPrefab, sb::Sprite* unlockedIcon,
       _unlockedCardsAmount(unlockedCardsAmount) {}
 
 int AbbilityInfo::LoadUnlockedCardsAmount() {
-  _unlockedCardsAmount = sb::Prefs::GetInt(Key(), 0);
+  // A negative stored count reads as 0: kept, it would make every later
+  // card (count + 1 still below 0) a write that is refused.
+  _unlockedCardsAmount = sb::Prefs::GetIntIn(Key(), 0, INT_MAX, 0);
   return _unlockedCardsAmount;
 }
 

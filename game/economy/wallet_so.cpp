@@ -8,8 +8,10 @@
 namespace game {
 namespace {
 
+// A negative or non-numeric stored balance reads as 0, so the next payment
+// lands on 0 instead of being dropped as a write below 0.
 int ReadOrStore(const char* key) {
-  if (sb::Prefs::HasKey(key)) return sb::Prefs::GetInt(key, 0);
+  if (sb::Prefs::HasKey(key)) return sb::Prefs::GetIntIn(key, 0, INT_MAX, 0);
   sb::Prefs::SetInt(key, 0);
   return 0;
 }
@@ -45,6 +47,8 @@ void WalletSO::Purchase(ICostable& costable) {
     costable.OnPurchaseFailed();
     return;
   }
+  // The money and what it bought are saved together, or neither.
+  sb::Prefs::Transaction purchase;
   const int balance = Balance();
   SetLastBalance(balance);
   SetBalance(balance - price);
@@ -53,6 +57,7 @@ void WalletSO::Purchase(ICostable& costable) {
 
 void WalletSO::Replenish(int value) {
   if (value <= 0) return;
+  sb::Prefs::Transaction payment;
   const int balance = Balance();
   SetLastBalance(balance);
   // Saturate: a wrapped sum would be negative, and the negative write would

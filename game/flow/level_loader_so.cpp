@@ -14,8 +14,9 @@
 namespace game {
 namespace {
 
-int ReadOrStore(const char* key, int defaultValue) {
-  if (sb::Prefs::HasKey(key)) return sb::Prefs::GetInt(key, defaultValue);
+// A stored value of the wrong kind or below lo reads as the default.
+int ReadOrStore(const char* key, int lo, int defaultValue) {
+  if (sb::Prefs::HasKey(key)) return sb::Prefs::GetIntIn(key, lo, INT_MAX, defaultValue);
   sb::Prefs::SetInt(key, defaultValue);
   return defaultValue;
 }
@@ -40,16 +41,16 @@ void LevelLoaderSO::Reflect(sb::TypeBuilder<LevelLoaderSO>& t) {
   });
 }
 
-int LevelLoaderSO::CurrentLevel() const { return ReadOrStore(CURRENT_LEVEL_KEY, 1); }
+int LevelLoaderSO::CurrentLevel() const { return ReadOrStore(CURRENT_LEVEL_KEY, 1, 1); }
 void LevelLoaderSO::SetCurrentLevel(int value) { sb::Prefs::SetInt(CURRENT_LEVEL_KEY, value); }
 
-int LevelLoaderSO::UnlockedLevelIndex() const { return ReadOrStore(LAST_UNLOCKED_LEVEL_INDEX, 0); }
+int LevelLoaderSO::UnlockedLevelIndex() const { return ReadOrStore(LAST_UNLOCKED_LEVEL_INDEX, 0, 0); }
 void LevelLoaderSO::SetUnlockedLevelIndex(int value) {
   if (value < 0 || value > SceneCount()) return;
   sb::Prefs::SetInt(LAST_UNLOCKED_LEVEL_INDEX, value);
 }
 
-int LevelLoaderSO::LastPlayedSceneIndex() const { return ReadOrStore(LAST_PLAYED_SCENE_INDEX, 0); }
+int LevelLoaderSO::LastPlayedSceneIndex() const { return ReadOrStore(LAST_PLAYED_SCENE_INDEX, 0, 0); }
 void LevelLoaderSO::SetLastPlayedSceneIndex(int value) { sb::Prefs::SetInt(LAST_PLAYED_SCENE_INDEX, value); }
 
 int LevelLoaderSO::ClampedUnlockedIndex() const { return std::clamp(UnlockedLevelIndex(), 0, SceneCount()); }
@@ -90,6 +91,8 @@ int LevelLoaderSO::UnlockedLevelBuildIndex() const {
 }
 
 void LevelLoaderSO::CompleteCurrentLevel() {
+  // The level position and the mission number move together, or neither.
+  sb::Prefs::Transaction finish;
   // The setter ignores the step past the last level, so the index stays there.
   SetUnlockedLevelIndex(ClampedUnlockedIndex() + 1);
   const int level = CurrentLevel();
@@ -99,6 +102,7 @@ void LevelLoaderSO::CompleteCurrentLevel() {
 }
 
 void LevelLoaderSO::ResetProgress() {
+  sb::Prefs::Transaction reset;
   SetUnlockedLevelIndex(0);
   SetCurrentLevel(1);
 }

@@ -211,21 +211,87 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAside) {
   EXPECT_FALSE(Prefs::HasKey("wallet"));
 }
 
-TEST_F(PrefsTest, AFileLockedByAnotherProcessIsLeftAlone) {
+// Another process holding the write lock (a second copy of the game, mid-
+// save or stuck): its committed values are shown, with one warning that
+// nothing will be saved, and the file is left as it is.
+TEST_F(PrefsTest, AFileLockedByAnotherProcessIsShownButNotWritten) {
+  for (const char* lock : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+    SCOPED_TRACE(lock);
+    lines.clear();
+    ASSERT_TRUE(Prefs::Open(Dir()));
+    Prefs::SetInt("wallet", 12);
+    Prefs::Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+    // An uncommitted change of the other process is not what it shows.
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 99 WHERE key = 'wallet'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_FALSE(Prefs::Open(Dir()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("in use by another process"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("nothing will be saved"), std::string::npos) << lines[0];
+    EXPECT_FALSE(Prefs::IsPersistent());
+    EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
+    Prefs::SetInt("wallet", 40);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(AsideFiles(Dir()).empty());
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
+    Prefs::Close();
+  }
+}
+
+TEST_F(PrefsTest, ATransactionSavesItsWritesTogether) {
   ASSERT_TRUE(Prefs::Open(Dir()));
-  Prefs::SetInt("wallet", 12);
-  Prefs::Close();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_FALSE(Prefs::Open(Dir()));
-  EXPECT_EQ(lines.size(), 1u);
-  EXPECT_FALSE(Prefs::IsPersistent());
-  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  EXPECT_TRUE(AsideFiles(Dir()).empty());
-  Reopen();
-  EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
+  Prefs::SetInt("current_level", 3);
+  auto seenByAnother = [&](const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    const int v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+  };
+  {
+    Prefs::Transaction finish;
+    Prefs::SetInt("current_level", 4);
+    {
+      Prefs::Transaction inner;  // joins the outer one
+      Prefs::SetInt("last_unlocked_level_index", 2);
+    }
+    // This process reads its own writes; nothing is on disk yet.
+    EXPECT_EQ(Prefs::GetInt("current_level", 0), 4);
+    EXPECT_EQ(seenByAnother("current_level"), 3);
+    EXPECT_EQ(seenByAnother("last_unlocked_level_index"), -1);
+  }
+  EXPECT_EQ(seenByAnother("current_level"), 4);
+  EXPECT_EQ(seenByAnother("last_unlocked_level_index"), 2);
+  // Outside a transaction, each write is on disk at once again.
+  Prefs::SetInt("wallet", 5);
+  EXPECT_EQ(seenByAnother("wallet"), 5);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PrefsTest, AValueOfTheWrongKindOrRangeReadsAsTheDefaultAndIsReportedOnce) {
+  ASSERT_TRUE(Prefs::Open(Dir()));
+  Prefs::SetInt("wallet", -40);
+  Prefs::SetString("current_level", "seven");
+  Prefs::SetInt("cards", 3);
+  EXPECT_EQ(Prefs::GetIntIn("wallet", 0, 1000, 0), 0);
+  EXPECT_EQ(Prefs::GetIntIn("wallet", 0, 1000, 0), 0);
+  EXPECT_EQ(Prefs::GetIntIn("current_level", 1, 1000, 1), 1);
+  EXPECT_EQ(Prefs::GetIntIn("cards", 0, 1000, 0), 3);
+  EXPECT_EQ(Prefs::GetIntIn("absent", 0, 1000, 9), 9);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\"wallet\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"current_level\""), std::string::npos) << lines[1];
+  // The bad values stay until a write replaces them.
+  EXPECT_EQ(Prefs::GetInt("wallet", 1), -40);
 }
 
 TEST_F(PrefsTest, KeysAreStoredAsTheyStand) {

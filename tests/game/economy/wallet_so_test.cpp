@@ -73,6 +73,19 @@ TEST_F(Wallet, APaymentThatWouldOverflowFillsTheWalletInsteadOfBeingLost) {
   EXPECT_EQ(wallet.LastBalance(), 2147483000);
 }
 
+// A damaged save (a negative or non-numeric balance) reads as 0, so the next
+// payment lands instead of being refused as a write below 0.
+TEST_F(Wallet, ABadStoredBalanceReadsAsZeroAndThePaymentAfterItIsKept) {
+  for (bool asText : {false, true}) {
+    if (asText) sb::Prefs::SetString("wallet", "lots");
+    else sb::Prefs::SetInt("wallet", -500);
+    EXPECT_EQ(wallet.Balance(), 0);
+    wallet.Replenish(30);
+    EXPECT_EQ(wallet.Balance(), 30);
+    EXPECT_EQ(sb::Prefs::GetInt("wallet", -1), 30);
+  }
+}
+
 TEST_F(Wallet, NegativeWritesAreIgnoredSilently) {
   Store(10, 5);
   wallet.SetBalance(-1);

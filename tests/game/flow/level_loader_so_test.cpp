@@ -157,6 +157,16 @@ TEST_F(LevelProgress, AStoredIndexOutsideTheListIsBroughtBackIntoIt) {
   EXPECT_EQ(levels.UnlockedLevelIndex(), 1);
 }
 
+TEST_F(LevelProgress, AMissionNumberBelowOneReadsAsOneWithOneLogLineAndAFinishFixesIt) {
+  sb::Prefs::SetInt("current_level", -3);
+  EXPECT_EQ(levels.CurrentLevel(), 1);
+  EXPECT_EQ(levels.CurrentLevel(), 1);
+  EXPECT_EQ(errors.size(), 1u);
+  levels.CompleteCurrentLevel();
+  EXPECT_EQ(levels.CurrentLevel(), 2);
+  EXPECT_EQ(levels.UnlockedLevelIndex(), 1);
+}
+
 TEST_F(LevelProgress, TheMissionNumberSaturatesInsteadOfWrapping) {
   levels.SetCurrentLevel(2147483647);
   levels.CompleteCurrentLevel();
