@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Kills the game with SIGKILL at varied moments of a run of several levels,
+# again and again on one data folder, and checks after each kill that the
+# save file is whole and that no committed key went backwards: the mission
+# number, the level position (which move together: position = mission - 1
+# until every level is done), the wallet and the card counts.
+# Bounded by SKYBRAWL_KILLS (default 10) kills and SKYBRAWL_KILL_SECONDS
+# (default 40) seconds; prints one JSON line with the figures.
+set -euo pipefail
+exe="$1"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+python3 - "$exe" "$data" "${SKYBRAWL_KILLS:-10}" "${SKYBRAWL_KILL_SECONDS:-40}" <<'PY'
+import glob, json, os, random, signal, sqlite3, subprocess, sys, time
+
+exe, data, max_kills, max_seconds = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
+db = os.path.join(data, "prefs.db")
+rng = random.Random(7)
+LEVELS = 3
+
+def read_keys():
+    """The committed keys, read as another process sees them; None if the file is not whole."""
+    if not os.path.exists(db):
+        return {}
+    con = sqlite3.connect("file:%s?mode=ro" % db, uri=True, timeout=5)
+    try:
+        if con.execute("pragma integrity_check").fetchone()[0] != "ok":
+            return None
+        return dict(con.execute("select key, value from prefs").fetchall())
+    except sqlite3.DatabaseError:
+        return None
+    finally:
+        con.close()
+
+def tracked(keys):
+    return {k: v for k, v in keys.items()
+            if isinstance(v, int) and (k in ("current_level", "last_unlocked_level_index", "wallet", "old_wallet")
+                                       or k.endswith("_unlocked_cards_amount_key"))}
+
+kills = finished = corrupt = regressed = torn = 0
+problems = []
+last = {}
+start = time.monotonic()
+while kills < max_kills and time.monotonic() - start < max_seconds:
+    seed = rng.randrange(1, 1 << 30)
+    # Each process plays from the menu through several levels and result screens.
+    p = subprocess.Popen([exe, "--headless", "--bot", "--runs", "8", "--seed", str(seed), "--data-dir", data,
+                          "--max-seconds", "150"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    delay = rng.uniform(0.05, 1.6)
+    try:
+        p.wait(timeout=delay)
+        finished += 1
+    except subprocess.TimeoutExpired:
+        p.send_signal(signal.SIGKILL)
+        p.wait()
+        kills += 1
+    keys = read_keys()
+    if keys is None:
+        corrupt += 1
+        problems.append("after %d kills the file is not whole" % kills)
+        break
+    now = tracked(keys)
+    for k, v in last.items():
+        if now.get(k, v) < v:
+            regressed += 1
+            problems.append("%s went back from %d to %d" % (k, v, now.get(k)))
+    if "current_level" in now and "last_unlocked_level_index" in now:
+        if now["last_unlocked_level_index"] != min(now["current_level"] - 1, LEVELS):
+            torn += 1
+            problems.append("mission %d with level position %d" % (now["current_level"], now["last_unlocked_level_index"]))
+    last = {**last, **now}
+
+aside = glob.glob(db + ".corrupt-*")
+if aside:
+    corrupt += len(aside)
+    problems.append("the game found its own file damaged and kept it aside: %s" % aside)
+print(json.dumps({"kills": kills, "finished_runs": finished, "corrupt_files": corrupt, "regressed_keys": regressed,
+                  "torn_finishes": torn, "mission": last.get("current_level"), "wallet": last.get("wallet"),
+                  "seconds": round(time.monotonic() - start, 1)}))
+for p in problems:
+    print("kill test:", p, file=sys.stderr)
+assert kills > 0, "the game was never killed"
+assert last.get("current_level", 1) > 1, "no level was ever finished between the kills"
+sys.exit(1 if problems else 0)
+PY
+echo "kill test ok"
