@@ -19,15 +19,18 @@ rng = random.Random(7)
 LEVELS = 3
 
 def read_keys():
-    """The committed keys, read as another process sees them; None if the file is not whole."""
+    """The committed keys; None if the file is not whole. Opened for writing, as the game
+    opens it: a kill in the middle of a commit leaves a journal that the next
+    opener rolls back, and a read-only opener could not."""
     if not os.path.exists(db):
         return {}
-    con = sqlite3.connect("file:%s?mode=ro" % db, uri=True, timeout=5)
+    con = sqlite3.connect(db, timeout=5)
     try:
         if con.execute("pragma integrity_check").fetchone()[0] != "ok":
             return None
         return dict(con.execute("select key, value from prefs").fetchall())
-    except sqlite3.DatabaseError:
+    except sqlite3.DatabaseError as e:
+        problems.append("sqlite: %s" % e)
         return None
     finally:
         con.close()
