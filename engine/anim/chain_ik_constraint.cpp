@@ -95,7 +95,12 @@ void ChainIKConstraint::Reflect(TypeBuilder<ChainIKConstraint>& t) {
       .Field("_iterations", &ChainIKConstraint::_iterations)
       .Field("_tolerance", &ChainIKConstraint::_tolerance)
       .Field("_tipRotationWeight", &ChainIKConstraint::_tipRotationWeight)
-      .Method("SetWeight", &ChainIKConstraint::SetWeight);
+      .Method("SetWeight", &ChainIKConstraint::SetWeight)
+      .CustomRead([](ChainIKConstraint& c, const Json&, ReadContext& ctx) {
+        // Every iteration runs every frame.
+        if (c._iterations < 0 || c._iterations > 1000) return ctx.FailMessage("'_iterations' must be within 0..1000");
+        return true;
+      });
 }
 
 }  // namespace sb

@@ -1,5 +1,7 @@
 #include "engine/graphics/particle_system.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
@@ -39,6 +41,8 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Clear() { _particles.clear(); }
 
 void ParticleSystem::Emit(int count) {
+  // Only the room left can be filled; a huge count must not spin.
+  count = std::min(count, _maxParticles - static_cast<int>(_particles.size()));
   for (int i = 0; i < count; ++i) SpawnOne();
 }
 
@@ -97,7 +101,8 @@ void ParticleSystem::EmitFor(float from, float to) {
   for (const ParticleBurst& b : _bursts)
     if (b.time > from && b.time <= to) Emit(b.count);
   if (from < 0) return;
-  _emitCarry += _rate * (to - from);
+  // Capped at what the system can hold, so the count always fits an int.
+  _emitCarry = std::min(_emitCarry + _rate * (to - from), static_cast<float>(_maxParticles) + 1.0f);
   int n = static_cast<int>(_emitCarry);
   _emitCarry -= static_cast<float>(n);
   Emit(n);
@@ -208,6 +213,11 @@ void ParticleSimulation::Remove(ParticleSystem* ps) {
     if (p == ps) p = nullptr;
 }
 
+namespace {
+// Far more than any effect draws; beyond it one system would take the frame.
+constexpr int kMaxParticlesLimit = 100000;
+}  // namespace
+
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
   t.Field("_duration", &ParticleSystem::_duration)
       .Field("_looping", &ParticleSystem::_looping)
@@ -229,6 +239,15 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
       .Field("_boxSize", &ParticleSystem::_boxSize)
       .Field("_colorOverLifetime", &ParticleSystem::_colorOverLife)
       .Field("_sizeOverLifetime", &ParticleSystem::_sizeOverLife)
+      .CustomRead([](ParticleSystem& ps, const Json&, ReadContext& ctx) {
+        if (ps._maxParticles < 0 || ps._maxParticles > kMaxParticlesLimit)
+          return ctx.FailMessage("'_maxParticles' must be within 0.." + std::to_string(kMaxParticlesLimit));
+        if (!(ps._rate >= 0) || ps._rate > 1.0e6f) return ctx.FailMessage("'_rateOverTime' must be within 0..1000000");
+        for (const ParticleBurst& b : ps._bursts)
+          if (b.count < 0 || b.count > kMaxParticlesLimit)
+            return ctx.FailMessage("a burst's 'count' must be within 0.." + std::to_string(kMaxParticlesLimit));
+        return true;
+      })
       .Method("Play", &ParticleSystem::Play)
       .Method("Stop", &ParticleSystem::Stop)
       .Method("Clear", &ParticleSystem::Clear);

@@ -12,6 +12,8 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
   t.CustomRead([](BoxCollider& c, const Json&, ReadContext& ctx) {
     if (c._size.x < 0 || c._size.y < 0 || c._size.z < 0)
       return ctx.FailMessage("BoxCollider '_size' must not be negative");
+    if (!WithinWorld(c._size) || !WithinWorld(c.Center()))
+      return ctx.FailMessage("BoxCollider '_size' and '_center' must stay within the world (" + WorldText() + ")");
     return true;
   });
 }

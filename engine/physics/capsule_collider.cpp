@@ -14,6 +14,9 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
   t.CustomRead([](CapsuleCollider& c, const Json&, ReadContext& ctx) {
     if (c._radius < 0 || c._height < 0)
       return ctx.FailMessage("CapsuleCollider '_radius' and '_height' must not be negative");
+    if (!WithinWorld(Vec3(c._radius, c._height, 0)) || !WithinWorld(c.Center()))
+      return ctx.FailMessage("CapsuleCollider '_radius', '_height' and '_center' must stay within the world (" +
+                             WorldText() + ")");
     if (c._direction < 0 || c._direction > 2)
       return ctx.FailMessage("CapsuleCollider '_direction' must be 0 (x), 1 (y) or 2 (z)");
     return true;

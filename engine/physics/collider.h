@@ -9,11 +9,13 @@
 // Disabling a collider, or deactivating its object, ends its contacts
 // without exit callbacks.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/data/json_file.h"
 #include "engine/math/math.h"
 
 class btCollisionShape;
@@ -61,6 +63,15 @@ class Collider : public Component {
   // The pose of the shape's centre in world space, without scale.
   void WorldPose(Vec3& position, Quat& rotation) const;
 
+  // Sizes and offsets a content file may give a collider: inside the world.
+  static bool WithinWorld(Vec3 v) {
+    for (int i = 0; i < 3; ++i)
+      if (!(std::fabs(v[i]) <= ContentLimits::kMaxCoordinate)) return false;
+    return true;
+  }
+  static std::string WorldText() {
+    return "at most " + std::to_string(static_cast<int>(ContentLimits::kMaxCoordinate)) + " m";
+  }
   template <class T>
   static void ReflectCollider(T& t) {
     t.Field("_isTrigger", &Collider::_isTrigger)

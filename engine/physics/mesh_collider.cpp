@@ -22,6 +22,8 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
 std::string MeshCollider::Validate() const {
   if (_triangles.empty()) return "the mesh has no triangles";
   if (_triangles.size() % 3 != 0) return "'_triangles' must hold three indices per triangle";
+  for (const Vec3& v : _vertices)
+    if (!WithinWorld(v)) return "a vertex lies outside the world (" + WorldText() + ")";
   for (int i : _triangles)
     if (i < 0 || i >= static_cast<int>(_vertices.size()))
       return "triangle index " + std::to_string(i) + " is outside the " + std::to_string(_vertices.size()) +

@@ -11,6 +11,8 @@ void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
   t.Field("_radius", &SphereCollider::_radius);
   t.CustomRead([](SphereCollider& c, const Json&, ReadContext& ctx) {
     if (c._radius < 0) return ctx.FailMessage("SphereCollider '_radius' must not be negative");
+    if (!WithinWorld(Vec3(c._radius)) || !WithinWorld(c.Center()))
+      return ctx.FailMessage("SphereCollider '_radius' and '_center' must stay within the world (" + WorldText() + ")");
     return true;
   });
 }
