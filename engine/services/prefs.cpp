@@ -175,6 +175,38 @@ std::unique_ptr<Store> CopyToMemory(sqlite3* source) {
   return copy ? std::move(copy) : MakeMemoryStore();
 }
 
+// The values of a store this process cannot write (another process holds it
+// locked, or its folder refuses a journal), for display: the file and its journal are copied to a private folder, where opening the copy
+// rolls back whatever the other process had not committed. Null if even the
+// copy cannot be read.
+std::unique_ptr<Store> CopyLockedToMemory(const std::string& file) {
+  char pattern[] = "/tmp/skybrawl-prefs-XXXXXX";
+  if (!mkdtemp(pattern)) return nullptr;
+  const fs::path dir = pattern;
+  const std::string copy = (dir / "prefs.db").string();
+  std::error_code ec;
+  std::unique_ptr<Store> store;
+  // The journal first: if the other process commits between the two copies,
+  // the journal copied before its commit rolls the copied file back to the
+  // state before it, which is committed data too.
+  if (fs::is_regular_file(file + "-journal", ec)) fs::copy_file(file + "-journal", copy + "-journal", ec);
+  if (!ec) fs::copy_file(file, copy, ec);
+  if (!ec) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* check = nullptr;
+      bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                sqlite3_step(check) == SQLITE_ROW &&
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+      sqlite3_finalize(check);
+      if (ok) store = CopyToMemory(db);
+    }
+    sqlite3_close(db);
+  }
+  fs::remove_all(dir, ec);
+  return store;
+}
+
 Attempt TryOpenFile(const std::string& file) {
   Attempt a;
   sqlite3* db = nullptr;
@@ -204,47 +236,14 @@ Attempt TryOpenFile(const std::string& file) {
                primary == SQLITE_PERM) {
       // The file read fine (the integrity check passed) but could not be written.
       a.result = OpenResult::NoJournal;
-      sqlite3* again = nullptr;
-      if (sqlite3_open_v2(file.c_str(), &again, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) a.store = CopyToMemory(again);
-      sqlite3_close(again);
-      if (!a.store) a.result = OpenResult::Unreadable;
+      a.store = CopyLockedToMemory(file);
+      // Never set aside: the file is whole, only this run cannot write it.
+      if (!a.store) a.store = MakeMemoryStore();
     } else {
       a.result = OpenResult::Unreadable;
     }
   }
   return a;
-}
-
-// The values of a store another process holds locked, for display: the file
-// and its journal are copied to a private folder, where opening the copy
-// rolls back whatever the other process had not committed. Null if even the
-// copy cannot be read.
-std::unique_ptr<Store> CopyLockedToMemory(const std::string& file) {
-  char pattern[] = "/tmp/skybrawl-prefs-XXXXXX";
-  if (!mkdtemp(pattern)) return nullptr;
-  const fs::path dir = pattern;
-  const std::string copy = (dir / "prefs.db").string();
-  std::error_code ec;
-  std::unique_ptr<Store> store;
-  // The journal first: if the other process commits between the two copies,
-  // the journal copied before its commit rolls the copied file back to the
-  // state before it, which is committed data too.
-  if (fs::exists(file + "-journal", ec)) fs::copy_file(file + "-journal", copy + "-journal", ec);
-  if (!ec) fs::copy_file(file, copy, ec);
-  if (!ec) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* check = nullptr;
-      bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                sqlite3_step(check) == SQLITE_ROW &&
-                std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-      sqlite3_finalize(check);
-      if (ok) store = CopyToMemory(db);
-    }
-    sqlite3_close(db);
-  }
-  fs::remove_all(dir, ec);
-  return store;
 }
 
 std::string AsideName(const std::string& file) {

@@ -243,6 +243,26 @@ TEST_F(PrefsTest, AFileLockedByAnotherProcessIsShownButNotWritten) {
   }
 }
 
+// A journal that cannot be made beside the file (here its name is taken by a
+// folder; a folder without write permission does the same to anyone but
+// root) would fail every save; it is found and said once, at start.
+TEST_F(PrefsTest, AFolderThatCannotHoldTheJournalIsReportedAtStart) {
+  ASSERT_TRUE(Prefs::Open(Dir()));
+  Prefs::SetInt("wallet", 12);
+  Prefs::Close();
+  fs::create_directory(File() + "-journal");
+  EXPECT_FALSE(Prefs::Open(Dir()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("nothing will be saved"), std::string::npos) << lines[0];
+  EXPECT_EQ(Prefs::GetInt("wallet", 0), 12) << lines[0];
+  EXPECT_TRUE(Prefs::SetInt("wallet", 13));
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(AsideFiles(Dir()).empty());
+  fs::remove(File() + "-journal");
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
+}
+
 TEST_F(PrefsTest, ATransactionSavesItsWritesTogether) {
   ASSERT_TRUE(Prefs::Open(Dir()));
   Prefs::SetInt("current_level", 3);
