@@ -38,4 +38,18 @@ assert s["result"] == "timeout", s
 assert s["health"] == 1.0, s
 PY
 [[ -f "$data/prefs.db" ]] || fail "no prefs.db in --data-dir"
+
+# --reset-progress wipes only once the whole command line was accepted: a bad
+# --ability beside it keeps the saved data.
+python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute(\"insert or replace into prefs values ('wallet', 77)\"); c.commit()" "$data/prefs.db"
+set +e
+"$exe" --headless --reset-progress --ability Nope --data-dir "$data" >/dev/null 2>&1
+rc=$?
+set -e
+[[ $rc -eq 2 ]] || fail "a bad --ability exited $rc, expected 2"
+wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"select value from prefs where key='wallet'\").fetchone())" "$data/prefs.db")
+[[ "$wallet" == "(77,)" ]] || fail "--reset-progress wiped the data of a refused command line ($wallet)"
+"$exe" --headless --reset-progress --level "$index" --max-seconds 0.1 --data-dir "$data" --seed 7 >/dev/null
+wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"select value from prefs where key='wallet'\").fetchone())" "$data/prefs.db")
+[[ "$wallet" != "(77,)" ]] || fail "--reset-progress kept the wallet"
 echo "cli ok"
