@@ -40,6 +40,7 @@ def tracked(keys):
             if isinstance(v, int) and (k in ("current_level", "last_unlocked_level_index", "wallet", "old_wallet")
                                        or k.endswith("_unlocked_cards_amount_key"))}
 
+errors = open(os.path.join(data, "stderr.log"), "w")
 kills = finished = corrupt = regressed = torn = 0
 problems = []
 last = {}
@@ -48,11 +49,14 @@ while kills < max_kills and time.monotonic() - start < max_seconds:
     seed = rng.randrange(1, 1 << 30)
     # Each process plays from the menu through several levels and result screens.
     p = subprocess.Popen([exe, "--headless", "--bot", "--runs", "8", "--seed", str(seed), "--data-dir", data,
-                          "--max-seconds", "150"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                          "--max-seconds", "150"], stdout=subprocess.DEVNULL, stderr=errors)
     delay = rng.uniform(0.05, 1.6)
     try:
-        p.wait(timeout=delay)
+        rc = p.wait(timeout=delay)
         finished += 1
+        if rc != 0:
+            problems.append("a run ended by itself with exit code %d (seed %d)" % (rc, seed))
+            break
     except subprocess.TimeoutExpired:
         p.send_signal(signal.SIGKILL)
         p.wait()
@@ -82,6 +86,9 @@ print(json.dumps({"kills": kills, "finished_runs": finished, "corrupt_files": co
                   "seconds": round(time.monotonic() - start, 1)}))
 for p in problems:
     print("kill test:", p, file=sys.stderr)
+if problems:
+    errors.close()
+    sys.stderr.write("".join(open(os.path.join(data, "stderr.log")).readlines()[-20:]))
 assert kills > 0, "the game was never killed"
 assert last.get("current_level", 1) > 1, "no level was ever finished between the kills"
 sys.exit(1 if problems else 0)
