@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "game/combat/abbilities_collection_so.h"
 #include "game/combat/damage_reciever.h"
 #include "game/economy/card_rewards_roll.h"
@@ -40,6 +41,8 @@ void RewardsAssigner::CountReward() {
                    (_wallet ? "_abbilitiesCollection" : "_wallet") + " is not set; no reward booked");
     return;
   }
+  // The run's money and its cards are saved together, or neither.
+  sb::Prefs::Transaction reward;
   _wallet->Replenish(GainedMoney());
 
   std::vector<AbbilityInfo*> locked;
