@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <system_error>
 
@@ -38,16 +39,28 @@ void WriteAll(const fs::path& p, std::string_view bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void Play(const std::string& path) {
+// A data asset (a clip, a controller, a material, a catalogue) is met by the
+// scene that uses it: one input in kLevelShare plays the first level with it,
+// the rest only check it, so the fuzzer keeps its pace.
+constexpr size_t kLevelShare = 8;
+constexpr const char* kLevel = "scenes/level1.json";
+
+void Play(const std::string& path, std::string_view input) {
   sb::World world;
   std::string error;
   sb::Object* asset = sb::Assets::Find(path);
+  std::string scenePath = path;
   if (auto* prefab = dynamic_cast<sb::Prefab*>(asset)) {
     world.ActiveScene().Instantiate(*prefab);
-  } else if (!asset) {
-    // A scene: loaded the way the build list loads one.
-    world.SetSceneBuilder([&path](sb::Scene& scene, int, std::string& e) {
-      return sb::ContentLoader::BuildSceneFile(path, scene, e);
+    scenePath.clear();
+  } else if (asset) {
+    if (std::hash<std::string_view>()(input) % kLevelShare != 0) return;
+    scenePath = kLevel;
+  }
+  if (!scenePath.empty()) {
+    // Loaded the way the build list loads a scene.
+    world.SetSceneBuilder([&scenePath](sb::Scene& scene, int, std::string& e) {
+      return sb::ContentLoader::BuildSceneFile(scenePath, scene, e);
     });
     if (!world.LoadSceneNow(0, &error)) return;
   }
@@ -94,7 +107,7 @@ std::string RunInput(std::string_view input) {
     if (sb::ContentLoader::CheckFile(world, path, error)) error.clear();
     else if (error.empty()) error = "refused without a message";
   }
-  if (error.empty() && path != "build.json" && path != "layers.json") Play(path);
+  if (error.empty() && path != "build.json" && path != "layers.json") Play(path, input);
 
   // Put everything back as the shipped content has it.
   sb::Assets::Clear();

@@ -5,8 +5,9 @@
 // private copy of the content folder the bytes replace (a path that names no
 // shipped file becomes a new file, fuzz.json). The file is checked as
 // --check-content would; if the check passes, a scene is loaded and played
-// for a few frames, a prefab instantiated and played, so what the check lets
-// through meets the code that uses it. The file is put back afterwards.
+// for a few frames, a prefab instantiated and played, and for one data asset
+// in eight the first level is played with it, so what the check lets through
+// meets the code that uses it. The file is put back afterwards.
 
 #include <string>
 #include <string_view>
