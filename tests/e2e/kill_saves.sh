@@ -45,12 +45,24 @@ kills = finished = corrupt = regressed = torn = 0
 problems = []
 last = {}
 start = time.monotonic()
-while kills < max_kills and time.monotonic() - start < max_seconds:
+# How long two levels take on this machine and build (a sanitizer build is
+# several times slower): the kills then fall anywhere in the first two or
+# three levels of each process, and every process continues where the last
+# one was killed.
+t0 = time.monotonic()
+calibration = subprocess.run([exe, "--headless", "--bot", "--runs", "2", "--seed", "3", "--data-dir", data,
+                              "--max-seconds", "150"], stdout=subprocess.DEVNULL, stderr=errors)
+two_levels = time.monotonic() - t0
+if calibration.returncode != 0:
+    problems.append("an unkilled run of two levels exited %d" % calibration.returncode)
+last = tracked(read_keys() or {})
+mission_before = last.get("current_level", 1)
+while not problems and kills < max_kills and time.monotonic() - start < max_seconds:
     seed = rng.randrange(1, 1 << 30)
     # Each process plays from the menu through several levels and result screens.
     p = subprocess.Popen([exe, "--headless", "--bot", "--runs", "8", "--seed", str(seed), "--data-dir", data,
                           "--max-seconds", "150"], stdout=subprocess.DEVNULL, stderr=errors)
-    delay = rng.uniform(0.05, 1.6)
+    delay = rng.uniform(0.05, 1.5 * two_levels)
     try:
         rc = p.wait(timeout=delay)
         finished += 1
@@ -81,7 +93,7 @@ aside = glob.glob(db + ".corrupt-*")
 if aside:
     corrupt += len(aside)
     problems.append("the game found its own file damaged and kept it aside: %s" % aside)
-print(json.dumps({"kills": kills, "finished_runs": finished, "corrupt_files": corrupt, "regressed_keys": regressed,
+print(json.dumps({"two_levels_seconds": round(two_levels, 2), "kills": kills, "finished_runs": finished, "corrupt_files": corrupt, "regressed_keys": regressed,
                   "torn_finishes": torn, "mission": last.get("current_level"), "wallet": last.get("wallet"),
                   "seconds": round(time.monotonic() - start, 1)}))
 for p in problems:
@@ -89,8 +101,8 @@ for p in problems:
 if problems:
     errors.close()
     sys.stderr.write("".join(open(os.path.join(data, "stderr.log")).readlines()[-20:]))
-assert kills > 0, "the game was never killed"
-assert last.get("current_level", 1) > 1, "no level was ever finished between the kills"
+assert kills > 0 or problems, "the game was never killed"
+assert problems or last.get("current_level", 1) > mission_before, "no level was finished between the kills"
 sys.exit(1 if problems else 0)
 PY
 echo "kill test ok"
