@@ -189,15 +189,15 @@ bool AnimationClip::ReadFile(AnimationClip& clip, const Json& file, ReadContext&
           !ej["method"].is_string())
         return ctx.Fail("an event {\"time\": seconds, \"method\": \"Name\"}", ej);
       if (!OnlyKeys(ej, {"time", "method", "arg"}, "an event", ctx)) return false;
+      if (t < 0 || t > clip._length + 1e-4f)
+        return ctx.FailMessage("event time " + std::to_string(t) + " outside 0.." + std::to_string(clip._length));
       // An event calls its method by name on whatever the animator's object
       // holds, and one nothing answers does nothing; that is allowed (clips
       // are shared by characters that answer different events), but a name
-      // no registered type has at all is worth a warning from the check.
+      // no registered type has at all is a typo that would fail silently.
       const std::string& method = ej["method"].get_ref<const std::string&>();
       if (!AnyTypeHasMethod(method))
-        ctx.Warn("event method '" + Shorten(method) + "' is a bindable method of no registered type");
-      if (t < 0 || t > clip._length + 1e-4f)
-        return ctx.FailMessage("event time " + std::to_string(t) + " outside 0.." + std::to_string(clip._length));
+        return ctx.FailMessage("event method '" + Shorten(method) + "' is a bindable method of no registered type");
       MethodArg arg;
       if (ej.contains("arg") && !ReadArg(ej["arg"], arg, ctx)) return false;
       clip.AddEvent(std::min(t, clip._length), method, std::move(arg));

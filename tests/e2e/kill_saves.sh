@@ -3,7 +3,8 @@
 # again and again on one data folder, and checks after each kill that the
 # save file is whole and that no committed key went backwards: the mission
 # number, the level position (which move together: position = mission - 1
-# until every level is done), the wallet and the card counts.
+# until every level is done) and the card counts; the wallet only goes down
+# together with a card bought.
 # Bounded by SKYBRAWL_KILLS (default 10) kills and SKYBRAWL_KILL_SECONDS
 # (default 40) seconds; prints one JSON line with the figures.
 set -euo pipefail
@@ -37,7 +38,7 @@ def read_keys():
 
 def tracked(keys):
     return {k: v for k, v in keys.items()
-            if isinstance(v, int) and (k in ("current_level", "last_unlocked_level_index", "wallet", "old_wallet")
+            if isinstance(v, int) and (k in ("current_level", "last_unlocked_level_index")
                                        or k.endswith("_unlocked_cards_amount_key"))}
 
 errors = open(os.path.join(data, "stderr.log"), "w")
@@ -57,6 +58,7 @@ if calibration.returncode != 0:
     problems.append("an unkilled run of two levels exited %d" % calibration.returncode)
 last = tracked(read_keys() or {})
 mission_before = last.get("current_level", 1)
+last_wallet = (read_keys() or {}).get("wallet")
 while not problems and kills < max_kills and time.monotonic() - start < max_seconds:
     seed = rng.randrange(1, 1 << 30)
     # Each process plays from the menu through several levels and result screens.
@@ -83,6 +85,14 @@ while not problems and kills < max_kills and time.monotonic() - start < max_seco
         if now.get(k, v) < v:
             regressed += 1
             problems.append("%s went back from %d to %d" % (k, v, now.get(k)))
+    # The wallet goes down only by a purchase, which saves its card with it.
+    wallet = keys.get("wallet")
+    if isinstance(wallet, int) and isinstance(last_wallet, int) and wallet < last_wallet:
+        if not any(v > last.get(k, 0) for k, v in now.items() if k.endswith("_unlocked_cards_amount_key")):
+            torn += 1
+            problems.append("the wallet went from %d to %d with no card bought" % (last_wallet, wallet))
+    if isinstance(wallet, int):
+        last_wallet = wallet
     if "current_level" in now and "last_unlocked_level_index" in now:
         if now["last_unlocked_level_index"] != min(now["current_level"] - 1, LEVELS):
             torn += 1
@@ -94,7 +104,7 @@ if aside:
     corrupt += len(aside)
     problems.append("the game found its own file damaged and kept it aside: %s" % aside)
 print(json.dumps({"two_levels_seconds": round(two_levels, 2), "kills": kills, "finished_runs": finished, "corrupt_files": corrupt, "regressed_keys": regressed,
-                  "torn_finishes": torn, "mission": last.get("current_level"), "wallet": last.get("wallet"),
+                  "torn_events": torn, "mission": last.get("current_level"), "wallet": last_wallet,
                   "seconds": round(time.monotonic() - start, 1)}))
 for p in problems:
     print("kill test:", p, file=sys.stderr)
