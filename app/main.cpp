@@ -13,7 +13,6 @@
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
-#include "engine/data/read_context.h"
 #include "engine/services/log.h"
 #include "engine/time/time.h"
 #include "game/game.h"
@@ -58,11 +57,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "skybrawl: content check failed: %s\n", error.c_str());
       return 1;
     }
-    const std::vector<std::string> warnings = sb::ReadContext::TakeWarnings();
-    for (const std::string& w : warnings) std::fprintf(stderr, "skybrawl: content warning: %s\n", w.c_str());
-    std::printf("content ok: %d files in %s", files, sb::Assets::ContentRoot().c_str());
-    if (!warnings.empty()) std::printf(" (%zu warnings)", warnings.size());
-    std::printf("\n");
+    std::printf("content ok: %d files in %s\n", files, sb::Assets::ContentRoot().c_str());
     return 0;
   }
   if (opt.level >= sb::BuildList::Count()) {

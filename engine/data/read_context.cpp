@@ -1,8 +1,5 @@
 #include "engine/data/read_context.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
 #include "engine/data/json_file.h"
@@ -56,21 +53,6 @@ bool ReadContext::FailException(const std::exception& e) {
   if (size_t cut = what.find("] "); what.rfind("[json.", 0) == 0 && cut != std::string::npos) what = what.substr(cut + 2);
   return FailMessage("unexpected value (" + Shorten(what) + ")");
 }
-
-namespace {
-std::vector<std::string>& Warnings() {
-  static std::vector<std::string> warnings;
-  return warnings;
-}
-}  // namespace
-
-void ReadContext::Warn(std::string_view message) {
-  std::string line = Location() + ": " + std::string(message);
-  auto& all = Warnings();
-  if (std::find(all.begin(), all.end(), line) == all.end()) all.push_back(std::move(line));
-}
-
-std::vector<std::string> ReadContext::TakeWarnings() { return std::exchange(Warnings(), {}); }
 
 void ReadContext::PushIndex(size_t i) { _indices.push_back(i); }
 void ReadContext::PopIndex() {

@@ -40,10 +40,6 @@ class ReadContext {
   // A value the reader did not expect thrown while reading (the last line of
   // defence: readers check types before they take values); returns false.
   bool FailException(const std::exception& e);
-  // A doubtful value that does not refuse the file; --check-content lists these.
-  void Warn(std::string_view message);
-  // Warnings since the last TakeWarnings, oldest first, each once.
-  static std::vector<std::string> TakeWarnings();
 
   // Location, for messages.
   void SetObjectPath(std::string path) { _objectPath = std::move(path); }
