@@ -11,13 +11,15 @@ set -euo pipefail
 exe="$1"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-python3 - "$exe" "$data" "${SKYBRAWL_KILLS:-10}" "${SKYBRAWL_KILL_SECONDS:-40}" <<'PY'
+content="${SKYBRAWL_CONTENT:-${2:-$(dirname "$0")/../..}/content}"
+python3 - "$exe" "$data" "${SKYBRAWL_KILLS:-10}" "${SKYBRAWL_KILL_SECONDS:-40}" "$content" <<'PY'
 import glob, json, os, random, signal, sqlite3, subprocess, sys, time
 
 exe, data, max_kills, max_seconds = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
 db = os.path.join(data, "prefs.db")
 rng = random.Random(7)
-LEVELS = 3
+# The level position stops at the number of levels in order.
+LEVELS = len(json.load(open(os.path.join(sys.argv[5], "data/level_loader.json")))["fields"]["_scenes"])
 
 def read_keys():
     """The committed keys; None if the file is not whole. Opened for writing, as the game
