@@ -133,6 +133,12 @@ Object* Assets::Load(std::string_view path, std::string* error, const TypeInfo* 
       }
     }
     if (ok) ok = ctx.ResolveDeferred();
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = type; t; t = t->base) chain.push_back(t);
+    ctx.SetComponent(type->name);
+    ctx.SetField("");
+    for (auto it = chain.rbegin(); ok && it != chain.rend(); ++it)
+      if ((*it)->check) ok = (*it)->check(*raw, ctx);
   } catch (const std::exception& e) {
     ok = ctx.FailException(e);
   }
