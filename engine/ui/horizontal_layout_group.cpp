@@ -28,6 +28,11 @@ void HorizontalLayoutGroup::Apply() {
   float total = gaps;
   for (Transform* c : self->Children())
     if (RectTransform* k = RowChild(c)) total += _forceExpandWidth ? shared : k->Size().x;
+  if (_fitWidth && !_forceExpandWidth) {
+    const float width = total + _padding.x + _padding.z;
+    if (self->Size().x != width) self->SetSizeDelta({self->SizeDelta().x + width - self->Size().x, self->SizeDelta().y});
+    availW = total;
+  }
   float x = _padding.x + (_centre ? (availW - total) * 0.5f : 0.0f);
   for (Transform* c : self->Children()) {
     RectTransform* k = RowChild(c);
@@ -51,6 +56,7 @@ void HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& t) {
       .Field("_childAlignmentCenter", &HorizontalLayoutGroup::_centre)
       .Field("_childForceExpandWidth", &HorizontalLayoutGroup::_forceExpandWidth)
       .Field("_childControlHeight", &HorizontalLayoutGroup::_controlHeight)
+      .Field("_fitWidth", &HorizontalLayoutGroup::_fitWidth)
       .Method("Apply", &HorizontalLayoutGroup::Apply);
 }
 

@@ -2,7 +2,9 @@
 // HorizontalLayoutGroup: lays out the active RectTransform children of its
 // object in a row, left to right, with padding and spacing, each keeping
 // its width (or sharing the width when ChildForceExpandWidth) and centred
-// vertically unless ChildControlHeight stretches them. Runs every frame
+// vertically unless ChildControlHeight stretches them. With FitWidth the
+// row takes the width of its children and padding (a strip whose count of
+// items changes keeps its background around them). Runs every frame
 // before the UI is drawn or hit-tested, and on demand with Apply().
 
 #include "engine/core/component.h"
@@ -22,6 +24,7 @@ class HorizontalLayoutGroup : public Component {
   void SetChildAlignmentCenter(bool centre) { _centre = centre; }
   void SetChildForceExpandWidth(bool on) { _forceExpandWidth = on; }
   void SetChildControlHeight(bool on) { _controlHeight = on; }
+  void SetFitWidth(bool on) { _fitWidth = on; }
 
   void Apply();
   void OnLateUpdate() override { Apply(); }
@@ -33,6 +36,7 @@ class HorizontalLayoutGroup : public Component {
   bool _centre = true;
   bool _forceExpandWidth = false;
   bool _controlHeight = false;
+  bool _fitWidth = false;
 };
 
 }  // namespace sb

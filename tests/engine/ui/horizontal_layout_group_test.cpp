@@ -18,6 +18,8 @@ struct RowCase {
   std::vector<float> wantX;  // left edges of the active children
   float wantWidth0;          // the first child's width
   float wantY, wantHeight;   // every child's bottom edge and height
+  bool fitWidth = false;
+  float wantRowWidth = 200;
 };
 
 class HorizontalLayoutGroupTest : public ::testing::TestWithParam<RowCase> {};
@@ -50,11 +52,13 @@ TEST_P(HorizontalLayoutGroupTest, PlacesTheActiveChildrenInARow) {
   group->SetChildAlignmentCenter(c.centre);
   group->SetChildForceExpandWidth(c.forceExpand);
   group->SetChildControlHeight(c.controlHeight);
+  group->SetFitWidth(c.fitWidth);
   // Twice: a second pass over a laid-out row moves nothing.
   // Edges are read from the row's lower-left corner.
-  const Vec2 corner = rowRt.LocalRect().Min();
   for (int pass = 0; pass < 2; ++pass) {
     group->Apply();
+    const Vec2 corner = rowRt.LocalRect().Min();
+    EXPECT_NEAR(rowRt.Size().x, c.wantRowWidth, 1e-3f);
     for (size_t i = 0; i < kids.size(); ++i) {
       Rect r = kids[i]->RectInParent();
       EXPECT_NEAR(r.x - corner.x, c.wantX[i], 1e-3f) << "child " << i << " pass " << pass;
@@ -72,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"Centred", true, false, false, {32.5f, 62.5f, 112.5f}, 20, 20, 10},
         RowCase{"FromTheLeft", false, false, false, {5, 35, 85}, 20, 20, 10},
         // (195 - 20) / 3 each, filling the row.
-        RowCase{"Expanded", true, true, true, {5, 5 + 175.0f / 3 + 10, 5 + 2 * (175.0f / 3 + 10)}, 175.0f / 3, 0, 50}),
+        RowCase{"Expanded", true, true, true, {5, 5 + 175.0f / 3 + 10, 5 + 2 * (175.0f / 3 + 10)}, 175.0f / 3, 0, 50},
+        // The row shrinks to its 140 of children and its 5 of padding.
+        RowCase{"FitsItsWidth", true, false, false, {5, 35, 85}, 20, 20, 10, true, 145}),
     [](const ::testing::TestParamInfo<RowCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
