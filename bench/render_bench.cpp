@@ -41,6 +41,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 #include "support/alloc_counter.h"
+#include "support/hidden_gl.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -277,28 +278,7 @@ void Animate(World& world, int frame) {
     if (r->BlendShapeCount() > 0) r->SetBlendShapeWeight(0, static_cast<float>((frame * 3 + r->InstanceId()) % 100));
 }
 
-struct Gl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool Open(int w, int h, bool gles = false) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("render bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return false;
-    context = SDL_GL_CreateContext(window);
-    if (!context) return false;
-    SDL_GL_SetSwapInterval(0);
-    return true;
-  }
-  ~Gl() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
+using Gl = bench::HiddenGl;
 
 void BM_RenderLevel(benchmark::State& state) {
   Gl gl;
