@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <unordered_map>
@@ -130,12 +131,121 @@ struct Batch {
   GLsizei count;
 };
 
+// One renderer's share of an instanced draw: what differs between renderers
+// that can still go in one call. The vertex shaders read it at locations 3 to 12.
+struct InstanceData {
+  Mat4 model;
+  Mat3 normal;
+  Vec4 color;
+  Vec4 emission;  // rgb, and the dissolve amount in w
+  Vec4 texST;     // main texture offset xy, scale zw
+};
+static_assert(sizeof(InstanceData) == 148, "the attribute offsets below assume a packed layout");
+
+// Everything a draw call shares (uniforms, textures, buffers). Renderers
+// whose state compares equal draw in one call; any difference, a material
+// instance with its own edge colour, say, makes a call of its own.
+struct DrawState {
+  const GpuMesh* mesh = nullptr;
+  GLuint texture = 0;
+  int mode = 0;  // 0 lit, 1 unlit, 2 dissolve
+  BlendMode blend = BlendMode::Opaque;
+  int queue = 0;
+  bool receiveShadows = true;
+  float gloss = 0, edgeWidth = 0;
+  Vec3 edgeColor{0}, rim{0};
+  bool operator==(const DrawState&) const = default;
+  uint64_t Hash() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull, h ^= h >> 29; };
+    auto bits = [](float f) {
+      uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      return static_cast<uint64_t>(u);
+    };
+    mix(reinterpret_cast<uintptr_t>(mesh)), mix(texture), mix(static_cast<uint64_t>(mode));
+    mix(static_cast<uint64_t>(blend)), mix(static_cast<uint64_t>(queue)), mix(receiveShadows);
+    for (float f : {gloss, edgeWidth, edgeColor.x, edgeColor.y, edgeColor.z, rim.x, rim.y, rim.z}) mix(bits(f));
+    return h;
+  }
+};
+
 struct DrawItem {
   const MeshRenderer* renderer;
-  const Mesh* mesh;
   const Material* material;
+  DrawState state;
+  uint64_t key;  // state.Hash(): items sorted by it lie next to their equals
   float depth;
 };
+
+// A run of instances drawn by one call.
+struct DrawGroup {
+  const DrawState* state;
+  GLint first;
+  GLsizei count;
+  float depth;  // of its nearest member
+};
+
+struct ShadowItem {
+  const GpuMesh* mesh;
+  const Mat4* model;
+};
+
+// Content-addressed buffers: parts built from the same primitive (every
+// puncher's left forearm) share one vertex buffer, so they can share a draw.
+struct MeshEntry {
+  uint64_t hash = 0;
+  uint32_t version = 0;
+  bool seen = false;
+  bool edited = false;  // changed after its first upload: keeps buffers of its own
+  GpuMesh own;
+  uint64_t lastUsed = 0;
+};
+
+uint64_t ContentHash(const Mesh& mesh) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  };
+  auto words = [&](const void* data, size_t bytes) {
+    mix(bytes);
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      mix(w);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, p + i, bytes - i);
+    mix(tail);
+  };
+  words(mesh.positions.data(), mesh.positions.size() * sizeof(Vec3));
+  words(mesh.normals.data(), mesh.normals.size() * sizeof(Vec3));
+  words(mesh.uvs.data(), mesh.uvs.size() * sizeof(Vec2));
+  words(mesh.indices.data(), mesh.indices.size() * sizeof(uint32_t));
+  return h;
+}
+
+constexpr GLuint kFirstInstanceAttrib = 3, kInstanceAttribs = 10;
+
+// Points the instance attributes of the bound vertex array at the instances
+// from `first` on (the profiles have no base instance, so the offset goes here).
+void PointInstances(GLuint vbo, GLint first) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const GLsizei stride = sizeof(InstanceData);
+  const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+  auto at = [&](GLuint loc, GLint size, size_t offset) {
+    glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+  };
+  for (GLuint c = 0; c < 4; ++c) at(3 + c, 4, c * 16);    // model
+  for (GLuint c = 0; c < 3; ++c) at(7 + c, 3, 64 + c * 12);  // normal
+  at(10, 4, 100);                                       // colour
+  at(11, 4, 116);                                       // emission, amount
+  at(12, 4, 132);                                       // texture offset, scale
+}
 
 // Planes of a view-projection matrix, for sphere culling.
 struct Frustum {
@@ -164,7 +274,10 @@ struct GlRenderer::Impl {
   GLuint streamVao = 0, streamVbo = 0;
   size_t streamCapacity = 0;
   GLuint emptyVao = 0;
-  std::unordered_map<uint32_t, GpuMesh> meshes;    // by mesh instance id
+  GLuint mainInstances = 0, shadowInstances = 0;
+  size_t mainCapacity = 0, shadowCapacity = 0;
+  std::unordered_map<uint32_t, MeshEntry> meshes;  // by mesh instance id
+  std::unordered_map<uint64_t, GpuMesh> shapes;    // by content hash
   std::unordered_map<uint32_t, GpuMesh> blended;   // by renderer instance id
   std::unordered_map<uint32_t, GpuTexture> textures;
   uint64_t frame = 0;
@@ -175,6 +288,9 @@ struct GlRenderer::Impl {
   std::vector<float> interleaved;
   std::vector<GlyphQuad> glyphs;
   std::vector<DrawItem> opaque, transparent;
+  std::vector<DrawGroup> groups;
+  std::vector<InstanceData> instances;
+  std::vector<ShadowItem> casters;
   // Per-frame lists, kept between frames so drawing does not allocate.
   std::vector<Renderer*> visible;
   std::vector<Canvas*> screenCanvases, worldCanvases;
@@ -193,7 +309,10 @@ struct GlRenderer::Impl {
   void DrawSky(const Camera* cam);
   void ShadowPass(const std::vector<Renderer*>& renderers, const Mat4& lightVP);
   void MeshPass(const Camera& cam, const Light* light, const Mat4& lightVP, const std::vector<Renderer*>& renderers);
-  void DrawMesh(const DrawItem& item);
+  GpuMesh* GeometryFor(const MeshRenderer& r, const Mesh& mesh);
+  void AddGroups(const std::vector<DrawItem>& items);
+  void UploadInstances(GLuint vbo, size_t& capacity);
+  void DrawGroupCall(const DrawGroup& g);
   void EffectsPass(const Camera& cam, const std::vector<Renderer*>& renderers);
   void UiPass(World& world, int width, int height, const Camera* cam);
   void BuildCanvas(Canvas& canvas, const Mat4& toTarget);
@@ -210,7 +329,8 @@ GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
   if (!_impl) return;
-  for (auto& [id, m] : _impl->meshes) m.Release();
+  for (auto& [id, m] : _impl->meshes) m.own.Release();
+  for (auto& [id, m] : _impl->shapes) m.Release();
   for (auto& [id, m] : _impl->blended) m.Release();
   for (auto& [id, t] : _impl->textures) glDeleteTextures(1, &t.id);
   if (_impl->shadowTex) glDeleteTextures(1, &_impl->shadowTex);
@@ -218,6 +338,8 @@ GlRenderer::~GlRenderer() {
   if (_impl->streamVbo) glDeleteBuffers(1, &_impl->streamVbo);
   if (_impl->streamVao) glDeleteVertexArrays(1, &_impl->streamVao);
   if (_impl->emptyVao) glDeleteVertexArrays(1, &_impl->emptyVao);
+  if (_impl->mainInstances) glDeleteBuffers(1, &_impl->mainInstances);
+  if (_impl->shadowInstances) glDeleteBuffers(1, &_impl->shadowInstances);
 }
 
 void GlRenderer::SetOverlayText(std::string text) { _impl->overlay = std::move(text); }
@@ -279,6 +401,8 @@ bool GlRenderer::Init(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(StreamVertex), reinterpret_cast<void*>(20));
   glBindVertexArray(0);
   glGenVertexArrays(1, &m.emptyVao);
+  glGenBuffers(1, &m.mainInstances);
+  glGenBuffers(1, &m.shadowInstances);
   return true;
 }
 
@@ -336,15 +460,34 @@ void GlRenderer::Impl::FillBuffers(GpuMesh& g, const std::vector<Vec3>& pos, con
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    for (GLuint a = kFirstInstanceAttrib; a < kFirstInstanceAttrib + kInstanceAttribs; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
   }
   glBindVertexArray(0);
   g.version = mesh.Version();
 }
 
 GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
-  GpuMesh& g = meshes[mesh.InstanceId()];
+  MeshEntry& e = meshes[mesh.InstanceId()];
+  e.lastUsed = frame;
+  // A mesh edited after its first upload may change again next frame:
+  // hashing it each time and keeping each version's buffers would not pay.
+  if (e.seen && e.version != mesh.Version()) e.edited = true;
+  if (e.edited) {
+    if (!e.own.vao || e.own.version != mesh.Version()) FillBuffers(e.own, mesh.positions, mesh.normals, mesh, false);
+    e.version = mesh.Version();
+    return &e.own;
+  }
+  if (!e.seen) {
+    e.hash = ContentHash(mesh);
+    e.version = mesh.Version();
+    e.seen = true;
+  }
+  GpuMesh& g = shapes[e.hash];
   g.lastUsed = frame;
-  if (!g.vao || g.version != mesh.Version()) FillBuffers(g, mesh.positions, mesh.normals, mesh, false);
+  if (!g.vao) FillBuffers(g, mesh.positions, mesh.normals, mesh, false);
   return &g;
 }
 
@@ -370,7 +513,8 @@ void GlRenderer::Impl::Prune() {
         ++it;
       }
   };
-  prune(meshes, [](GpuMesh& g) { g.Release(); });
+  prune(meshes, [](MeshEntry& e) { e.own.Release(); });
+  prune(shapes, [](GpuMesh& g) { g.Release(); });
   prune(blended, [](GpuMesh& g) { g.Release(); });
   prune(textures, [](GpuTexture& t) { glDeleteTextures(1, &t.id); });
 }
@@ -396,17 +540,23 @@ void GlRenderer::Impl::DrawSky(const Camera* cam) {
   glDepthMask(GL_TRUE);
 }
 
+GpuMesh* GlRenderer::Impl::GeometryFor(const MeshRenderer& r, const Mesh& mesh) {
+  return HasWeights(r) ? UploadBlended(r, mesh) : Upload(mesh);
+}
+
+void GlRenderer::Impl::UploadInstances(GLuint vbo, size_t& capacity) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const size_t bytes = instances.size() * sizeof(InstanceData);
+  if (bytes > capacity) {
+    capacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
 void GlRenderer::Impl::ShadowPass(const std::vector<Renderer*>& renderers, const Mat4& lightVP) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, shadowSize, shadowSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
-  shadow.Use();
-  shadow.Set("uLightVP", lightVP);
   Frustum fr(lightVP);
+  casters.clear();
   for (Renderer* base : renderers) {
     auto* r = dynamic_cast<MeshRenderer*>(base);
     if (!r || !r->CastShadows()) continue;
@@ -417,49 +567,76 @@ void GlRenderer::Impl::ShadowPass(const std::vector<Renderer*>& renderers, const
     if (mat.Shader() == ShaderKind::Dissolve && mat.GetFloat("_Amount") > 0.5f) continue;
     Bounds b = r->WorldBounds();
     if (!fr.Sees(b.Center(), glm::length(b.Extents()))) continue;
-    GpuMesh* g = HasWeights(*r) ? UploadBlended(*r, *mesh) : Upload(*mesh);
-    shadow.Set("uModel", r->GetTransform().LocalToWorld());
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    casters.push_back({GeometryFor(*r, *mesh), &r->GetTransform().LocalToWorld()});
+  }
+  // Depth only: one call per mesh, whatever the casters' materials.
+  std::sort(casters.begin(), casters.end(),
+            [](const ShadowItem& a, const ShadowItem& b) { return std::less<>()(a.mesh, b.mesh); });
+  instances.clear();
+  for (const ShadowItem& c : casters) instances.push_back({*c.model, Mat3(1), Vec4(0), Vec4(0), Vec4(0)});
+  UploadInstances(shadowInstances, shadowCapacity);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  shadow.Use();
+  shadow.Set("uLightVP", lightVP);
+  for (size_t i = 0; i < casters.size();) {
+    size_t j = i + 1;
+    while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+    glBindVertexArray(casters[i].mesh->vao);
+    PointInstances(shadowInstances, static_cast<GLint>(i));
+    glDrawElementsInstanced(GL_TRIANGLES, casters[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(j - i));
     ++stats->drawCalls;
+    i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::Impl::DrawMesh(const DrawItem& it) {
-  const MeshRenderer& r = *it.renderer;
+static InstanceData InstanceOf(const DrawItem& it) {
   const Material& mat = *it.material;
-  GpuMesh* g = HasWeights(r) ? UploadBlended(r, *it.mesh) : Upload(*it.mesh);
-  const Mat4& model = r.GetTransform().LocalToWorld();
-  lit.Set("uModel", model);
-  lit.Set("uNormalMat", glm::transpose(glm::inverse(Mat3(model))));
-  int mode = mat.Shader() == ShaderKind::Unlit || mat.Shader() == ShaderKind::Additive ? 1
-             : mat.Shader() == ShaderKind::Dissolve                                   ? 2
-                                                                                      : 0;
-  lit.Set("uMode", mode);
-  lit.Set("uColor", mat.GetMainColor().ToVec4());
+  const Mat4& model = it.renderer->GetTransform().LocalToWorld();
   Color e = mat.GetColor("_EmissionColor", Color::Black());
-  lit.Set("uEmission", Vec3(e.r, e.g, e.b));
   Vec2 off = mat.GetTextureOffset("_MainTex"), sc = mat.GetTextureScale("_MainTex");
-  lit.Set("uTexST", Vec4(off, sc));
-  lit.Set("uAmount", mat.GetFloat("_Amount", 0));
-  lit.Set("uEdgeWidth", mat.GetFloat("_EdgeWidth", 0.08f));
-  Color edge = mat.GetColor("_EdgeColor", Color(1, 0.55f, 0.1f));
-  lit.Set("uEdgeColor", Vec3(edge.r, edge.g, edge.b) * 2.0f);
-  lit.Set("uGloss", mat.GetFloat("_Glossiness", 0.25f));
-  if (mat.HasColor("_RimColor")) {
-    Color rc = mat.GetColor("_RimColor");
-    lit.Set("uRim", Vec3(rc.r, rc.g, rc.b));
+  return {model, glm::transpose(glm::inverse(Mat3(model))), mat.GetMainColor().ToVec4(),
+          Vec4(e.r, e.g, e.b, mat.GetFloat("_Amount", 0)), Vec4(off, sc)};
+}
+
+// Appends the items' instances and a draw group for each run of neighbours
+// that share a state (instances draw in order, so blending stays sorted).
+void GlRenderer::Impl::AddGroups(const std::vector<DrawItem>& items) {
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i + 1;
+    while (j < items.size() && items[j].key == items[i].key && items[j].state == items[i].state) ++j;
+    groups.push_back({&items[i].state, static_cast<GLint>(instances.size()), static_cast<GLsizei>(j - i),
+                      items[i].depth});
+    for (size_t k = i; k < j; ++k) instances.push_back(InstanceOf(items[k]));
+    i = j;
   }
-  lit.Set("uReceiveShadows", r.ReceiveShadows() ? 1 : 0);
+}
+
+void GlRenderer::Impl::DrawGroupCall(const DrawGroup& g) {
+  const DrawState& st = *g.state;
+  lit.Set("uMode", st.mode);
+  lit.Set("uEdgeWidth", st.edgeWidth);
+  lit.Set("uEdgeColor", st.edgeColor);
+  lit.Set("uGloss", st.gloss);
+  lit.Set("uRim", st.rim);
+  lit.Set("uReceiveShadows", st.receiveShadows ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, TextureFor(mat.GetTexture("_MainTex")));
-  glBindVertexArray(g->vao);
-  glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, st.texture);
+  glBindVertexArray(st.mesh->vao);
+  PointInstances(mainInstances, g.first);
+  glDrawElementsInstanced(GL_TRIANGLES, st.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
   ++stats->drawCalls;
-  stats->triangles += g->indexCount / 3;
-  ++stats->meshesDrawn;
+  stats->triangles += st.mesh->indexCount / 3 * g.count;
+  stats->meshesDrawn += g.count;
 }
 
 void GlRenderer::Impl::MeshPass(const Camera& cam, const Light* light, const Mat4& lightVP,
@@ -467,8 +644,12 @@ void GlRenderer::Impl::MeshPass(const Camera& cam, const Light* light, const Mat
   Mat4 vp = cam.ViewProjection();
   Frustum fr(vp);
   Vec3 camPos = cam.GetTransform().Position();
+  Color rim = light ? light->Rim() : Color(0.3f, 0.3f, 0.35f);
+  const Vec3 rimDefault(rim.r, rim.g, rim.b);
   opaque.clear();
   transparent.clear();
+  // Texture uploads below bind to the current unit: keep them off the noise and shadow units.
+  glActiveTexture(GL_TEXTURE0);
   for (Renderer* base : renderers) {
     auto* r = dynamic_cast<MeshRenderer*>(base);
     if (!r) continue;
@@ -480,16 +661,46 @@ void GlRenderer::Impl::MeshPass(const Camera& cam, const Light* light, const Mat
       continue;
     }
     const Material& mat = r->DrawnMaterial();
-    DrawItem item{r, mesh, &mat, glm::length(b.Center() - camPos)};
+    DrawState st;
+    st.mesh = GeometryFor(*r, *mesh);
+    st.texture = TextureFor(mat.GetTexture("_MainTex"));
+    st.mode = mat.Shader() == ShaderKind::Unlit || mat.Shader() == ShaderKind::Additive ? 1
+              : mat.Shader() == ShaderKind::Dissolve                                   ? 2
+                                                                                       : 0;
+    st.blend = mat.Blend();
+    st.queue = mat.RenderQueue();
+    st.receiveShadows = r->ReceiveShadows();
+    st.gloss = mat.GetFloat("_Glossiness", 0.25f);
+    st.edgeWidth = mat.GetFloat("_EdgeWidth", 0.08f);
+    Color edge = mat.GetColor("_EdgeColor", Color(1, 0.55f, 0.1f));
+    st.edgeColor = Vec3(edge.r, edge.g, edge.b) * 2.0f;
+    if (mat.HasColor("_RimColor")) {
+      Color rc = mat.GetColor("_RimColor");
+      st.rim = Vec3(rc.r, rc.g, rc.b);
+    } else {
+      st.rim = rimDefault;
+    }
+    DrawItem item{r, &mat, st, st.Hash(), glm::length(b.Center() - camPos)};
     (mat.Blend() == BlendMode::Opaque && mat.RenderQueue() < 2500 ? opaque : transparent).push_back(item);
   }
-  // Opaque front to back (early depth rejection), transparent back to front.
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  // Opaque: equal states together, each group drawn in the order of its
+  // nearest member, front to back (early depth rejection). Transparent:
+  // back to front, merging only neighbours that share a state.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+  });
   std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->RenderQueue() != b.material->RenderQueue())
       return a.material->RenderQueue() < b.material->RenderQueue();
     return a.depth > b.depth;
   });
+  groups.clear();
+  instances.clear();
+  AddGroups(opaque);
+  const size_t opaqueGroups = groups.size();
+  std::sort(groups.begin(), groups.end(), [](const DrawGroup& a, const DrawGroup& b) { return a.depth < b.depth; });
+  AddGroups(transparent);
+  UploadInstances(mainInstances, mainCapacity);
 
   lit.Use();
   lit.Set("uViewProj", vp);
@@ -499,7 +710,6 @@ void GlRenderer::Impl::MeshPass(const Camera& cam, const Light* light, const Mat
   Color lc = light ? light->GetColor() : Color::White();
   float li = light ? light->Intensity() : 1.0f;
   Color amb = light ? light->Ambient() : Color(0.5f, 0.5f, 0.55f);
-  Color rim = light ? light->Rim() : Color(0.3f, 0.3f, 0.35f);
   lit.Set("uLightDir", dir);
   lit.Set("uLightColor", Vec3(lc.r, lc.g, lc.b) * li);
   lit.Set("uAmbient", Vec3(amb.r, amb.g, amb.b));
@@ -524,18 +734,13 @@ void GlRenderer::Impl::MeshPass(const Camera& cam, const Light* light, const Mat
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  Vec3 rimDefault(rim.r, rim.g, rim.b);
-  for (const DrawItem& it : opaque) {
-    lit.Set("uRim", rimDefault);
-    DrawMesh(it);
-  }
+  for (size_t i = 0; i < opaqueGroups; ++i) DrawGroupCall(groups[i]);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  for (const DrawItem& it : transparent) {
-    if (it.material->Blend() == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  for (size_t i = opaqueGroups; i < groups.size(); ++i) {
+    if (groups[i].state->blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    lit.Set("uRim", rimDefault);
-    DrawMesh(it);
+    DrawGroupCall(groups[i]);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
@@ -852,15 +1057,18 @@ static Mat4 LightMatrix(const Light& light, const Camera* cam) {
 
 void GlRenderer::DropCaches() {
   Impl& m = *_impl;
-  for (auto& [id, g] : m.meshes) g.Release();
+  for (auto& [id, e] : m.meshes) e.own.Release();
+  for (auto& [id, g] : m.shapes) g.Release();
   for (auto& [id, g] : m.blended) g.Release();
   for (auto& [id, t] : m.textures) glDeleteTextures(1, &t.id);
   m.meshes = {};
+  m.shapes = {};
   m.blended = {};
   m.textures = {};
   auto drop = [](auto& v) { std::exchange(v, {}); };
   drop(m.stream), drop(m.batches), drop(m.blendPos), drop(m.blendNrm), drop(m.interleaved), drop(m.glyphs);
   drop(m.opaque), drop(m.transparent), drop(m.visible), drop(m.screenCanvases), drop(m.worldCanvases);
+  drop(m.groups), drop(m.instances), drop(m.casters);
   if (m.streamVbo) {
     glBindBuffer(GL_ARRAY_BUFFER, m.streamVbo);
     glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STREAM_DRAW);

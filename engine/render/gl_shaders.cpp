@@ -15,26 +15,37 @@ const char* VersionHeader(Profile profile) {
   return "#version 330 core\n";
 }
 
+// Per instance (one draw can carry many renderers of one mesh and material
+// state): the model and normal matrices, the colour, the emission with the
+// dissolve amount in its w, and the main texture's offset and scale.
 const char* const kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMat;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
+layout(location = 12) in vec4 iTexST;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
-uniform mat3 uNormalMat;
-uniform vec4 uTexST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec2 vObjUV;
 out vec4 vLightPos;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out float vAmount;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = iModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = normalize(uNormalMat * aNormal);
-  vUV = aUV * uTexST.zw + uTexST.xy;
+  vNormal = normalize(iNormalMat * aNormal);
+  vUV = aUV * iTexST.zw + iTexST.xy;
   vObjUV = aUV;
   vLightPos = uLightVP * w;
+  vColor = iColor;
+  vEmission = iEmission.rgb;
+  vAmount = iEmission.a;
   gl_Position = uViewProj * w;
 }
 )";
@@ -47,8 +58,9 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec2 vObjUV;
 in vec4 vLightPos;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in float vAmount;
 uniform sampler2D uMainTex;
 uniform sampler2D uNoiseTex;
 uniform sampler2DShadow uShadowMap;
@@ -63,7 +75,6 @@ uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uReceiveShadows;
 uniform int uMode;          // 0 lit, 1 unlit, 2 dissolve
-uniform float uAmount;
 uniform float uEdgeWidth;
 uniform vec3 uEdgeColor;
 uniform vec3 uFogColor;
@@ -81,18 +92,18 @@ float ShadowLit() {
 }
 
 void main() {
-  vec4 base = uColor * texture(uMainTex, vUV);
+  vec4 base = vColor * texture(uMainTex, vUV);
   vec3 edge = vec3(0.0);
   if (uMode == 2) {
     float n = texture(uNoiseTex, vObjUV * 1.7).r;
-    float cut = uAmount * 1.1 - 0.05;
+    float cut = vAmount * 1.1 - 0.05;
     if (n < cut) discard;
-    edge = uEdgeColor * (1.0 - smoothstep(0.0, uEdgeWidth, n - cut)) * step(0.001, uAmount);
+    edge = uEdgeColor * (1.0 - smoothstep(0.0, uEdgeWidth, n - cut)) * step(0.001, vAmount);
   }
   float dist = length(uCamPos - vWorld);
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   if (uMode == 1) {
-    fragColor = vec4(mix(base.rgb + uEmission, uFogColor, fog * fog), base.a);
+    fragColor = vec4(mix(base.rgb + vEmission, uFogColor, fog * fog), base.a);
     return;
   }
   vec3 N = normalize(vNormal);
@@ -108,15 +119,15 @@ void main() {
   float rim = pow(1.0 - max(dot(N, V), 0.0), uRimPower);
   vec3 H = normalize(L + V);
   float spec = pow(max(dot(N, H), 0.0), 40.0) * uGloss * sh;
-  vec3 col = base.rgb * (ambient + uLightColor * diff * sh) + uRim * rim + uLightColor * spec + uEmission + edge;
+  vec3 col = base.rgb * (ambient + uLightColor * diff * sh) + uRim * rim + uLightColor * spec + vEmission + edge;
   fragColor = vec4(mix(col, uFogColor, fog * fog), base.a);
 }
 )";
 
 const char* const kShadowVertex = R"(layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
 uniform mat4 uLightVP;
-void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightVP * iModel * vec4(aPos, 1.0); }
 )";
 
 const char* const kShadowFragment = R"(void main() {}
