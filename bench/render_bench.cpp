@@ -297,6 +297,13 @@ void BM_RenderLevel(benchmark::State& state) {
   }
   for (int i = 0; i < 60; ++i) world.Step(1.0f / 60);
   int frame = 0;
+  // Uploads and the scratch lists' growth belong to the first frames, not to the steady state measured.
+  for (int i = 0; i < 10; ++i) {
+    Animate(world, frame++);
+    world.Step(1.0f / 60);
+    renderer.Render(world, 540, 960);
+  }
+  glFinish();
   uint64_t allocs = 0;
   double draws = 0, particles = 0, tris = 0;
   for (auto _ : state) {

@@ -342,7 +342,7 @@ GlRenderer::~GlRenderer() {
   if (_impl->shadowInstances) glDeleteBuffers(1, &_impl->shadowInstances);
 }
 
-void GlRenderer::SetOverlayText(std::string text) { _impl->overlay = std::move(text); }
+void GlRenderer::SetOverlayText(std::string_view text) { _impl->overlay.assign(text); }
 
 void GlRenderer::SetShadowMapSize(int size) {
   _impl->shadowSize = size;

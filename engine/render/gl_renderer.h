@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace sb {
 
@@ -42,8 +43,9 @@ class GlRenderer {
   // "OpenGL ES 3.2 Mesa ..." or "4.5 (Core Profile) Mesa ...", as the driver names it.
   std::string ContextName() const;
   bool IsEs() const;
-  // Text drawn over everything in the top-left corner this frame (the F3 overlay).
-  void SetOverlayText(std::string text);
+  // Text drawn over everything in the top-left corner this frame (the F3
+  // overlay); copied into a kept buffer, so setting it each frame allocates nothing.
+  void SetOverlayText(std::string_view text);
   const RenderStats& Stats() const { return _stats; }
   void SetShadowMapSize(int size);
 

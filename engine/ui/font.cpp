@@ -15,7 +15,9 @@ static std::string& DefaultPathSetting() {
   return path;
 }
 
-std::string Font::DefaultPath() {
+// A view, so that Default() can check every frame which font is wanted
+// without building a string.
+static std::string_view DefaultPathView() {
   if (!DefaultPathSetting().empty()) return DefaultPathSetting();
   if (const char* env = std::getenv("SKYBRAWL_FONT"); env && *env) return env;
 #ifdef __ANDROID__
@@ -23,6 +25,8 @@ std::string Font::DefaultPath() {
 #endif
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
+
+std::string Font::DefaultPath() { return std::string(DefaultPathView()); }
 
 void Font::SetDefaultPath(std::string path) { DefaultPathSetting() = std::move(path); }
 
@@ -86,10 +90,10 @@ DefaultFont& DefaultFontStorage() {
 
 Font* Font::Default() {
   DefaultFont& d = DefaultFontStorage();
-  std::string path = DefaultPath();
+  const std::string_view path = DefaultPathView();
   if (!d.font || d.loadedFrom != path) {
-    d.font = Load(path);
     d.loadedFrom = path;
+    d.font = Load(d.loadedFrom);
   }
   return d.font.get();
 }
@@ -124,45 +128,50 @@ void Font::Layout(std::string_view text, float size, const Rect& rect, TextAlign
                   std::vector<GlyphQuad>& out) const {
   out.clear();
   if (_glyphs.empty()) return;
-  // Break into lines first (explicit breaks, then word wrap).
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '\n') {
-      std::string_view line = text.substr(start, i - start);
-      while (wrap && MeasureWidth(line, size) > rect.width && line.size() > 1) {
-        size_t cut = line.size();
-        while (cut > 0 && MeasureWidth(line.substr(0, cut), size) > rect.width) {
-          size_t sp = line.rfind(' ', cut - 1);
-          if (sp == std::string_view::npos || sp == 0) break;
-          cut = sp;
+  // Lines: explicit breaks, then word wrap. Walked twice (to count them for
+  // the vertical alignment, then to place them), so no list is kept.
+  auto forEachLine = [&](auto&& take) {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i == text.size() || text[i] == '\n') {
+        std::string_view line = text.substr(start, i - start);
+        while (wrap && MeasureWidth(line, size) > rect.width && line.size() > 1) {
+          size_t cut = line.size();
+          while (cut > 0 && MeasureWidth(line.substr(0, cut), size) > rect.width) {
+            size_t sp = line.rfind(' ', cut - 1);
+            if (sp == std::string_view::npos || sp == 0) break;
+            cut = sp;
+          }
+          if (cut == line.size() || cut == 0) break;
+          take(line.substr(0, cut));
+          line = line.substr(cut + 1);
         }
-        if (cut == line.size() || cut == 0) break;
-        lines.push_back(line.substr(0, cut));
-        line = line.substr(cut + 1);
+        take(line);
+        start = i + 1;
       }
-      lines.push_back(line);
-      start = i + 1;
     }
-  }
+  };
+  size_t lineCount = 0;
+  forEachLine([&](std::string_view) { ++lineCount; });
   int a = static_cast<int>(align);
   int h = a % 3, v = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
   float lineH = LineHeight(size);
-  float blockH = lineH * lines.size() - (_lineGap * size / kBakeSize);
+  float blockH = lineH * static_cast<float>(lineCount) - (_lineGap * size / kBakeSize);
   float top = v == 0 ? rect.y + rect.height : v == 1 ? rect.y + (rect.height + blockH) * 0.5f : rect.y + blockH;
   float k = size / kBakeSize;
-  for (size_t li = 0; li < lines.size(); ++li) {
-    float w = MeasureWidth(lines[li], size);
+  size_t li = 0;
+  forEachLine([&](std::string_view line) {
+    float w = MeasureWidth(line, size);
     float x = h == 0 ? rect.x : h == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
-    float baseline = top - Ascent(size) - lineH * li;
-    for (size_t i = 0; i < lines[li].size();) {
-      const Glyph* g = Find(NextCodepoint(lines[li], i));
+    float baseline = top - Ascent(size) - lineH * static_cast<float>(li++);
+    for (size_t i = 0; i < line.size();) {
+      const Glyph* g = Find(NextCodepoint(line, i));
       if (g->x1 > g->x0)
         out.push_back({{x + g->x0 * k, baseline + g->y0 * k, (g->x1 - g->x0) * k, (g->y1 - g->y0) * k},
                        {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0}});
       x += g->advance * k;
     }
-  }
+  });
 }
 
 }  // namespace sb
