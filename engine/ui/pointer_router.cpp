@@ -84,11 +84,14 @@ GameObject* PointerRouter::HandlerFor(GameObject* hit, PointerEventKind kind) co
 void PointerRouter::Send(GameObject* target, PointerEventKind kind, const PointerEvent& e) {
   if (!target) return;
   // A handler may add or remove components; call the ones present now, while they live.
-  std::vector<Ref<Component>> receivers;
+  // They are listed in a buffer kept between calls (a drag sends every frame),
+  // from its current end on and by index, so a send from inside a handler
+  // stacks its own list above this one.
+  const size_t base = _receivers.size();
   for (auto& c : target->Components())
-    if (Accepts(*c, kind)) receivers.emplace_back(c.get());
-  for (auto& r : receivers) {
-    Component* c = r.Get();
+    if (Accepts(*c, kind)) _receivers.emplace_back(c.get());
+  for (size_t i = base; i < _receivers.size(); ++i) {
+    Component* c = _receivers[i].Get();
     if (!c || !Accepts(*c, kind)) continue;
     switch (kind) {
       case kPointerDown: c->OnPointerDown(e); break;
@@ -100,6 +103,7 @@ void PointerRouter::Send(GameObject* target, PointerEventKind kind, const Pointe
       default: break;
     }
   }
+  _receivers.resize(base);
 }
 
 void PointerRouter::Route() {

@@ -104,6 +104,7 @@ class PointerRouter : public System {
   // Hit testing runs every frame; its list of graphics is kept between
   // calls so that, once grown, it allocates nothing.
   mutable std::vector<Graphic*> _graphics;
+  std::vector<Ref<Component>> _receivers;  // of the sends under way
 };
 
 }  // namespace sb
