@@ -11,8 +11,25 @@ static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01
 
 Texture::Texture(int width, int height, Color fill) { Resize(width, height, fill); }
 
+void Texture::SetPainter(int width, int height, std::function<void(std::vector<uint8_t>&)> paint) {
+  assert(width >= 0 && height >= 0);
+  _width = width;
+  _height = height;
+  _pixels = {};
+  _painter = std::move(paint);
+  ++_version;
+}
+
+void Texture::PaintNow() const {
+  auto paint = std::move(_painter);
+  _painter = nullptr;
+  _pixels.assign(static_cast<size_t>(_width) * _height * 4, 0);
+  paint(_pixels);
+}
+
 void Texture::Resize(int width, int height, Color fill) {
   assert(width >= 0 && height >= 0);
+  _painter = nullptr;
   _width = width;
   _height = height;
   _pixels.resize(static_cast<size_t>(width) * height * 4);
@@ -25,6 +42,7 @@ void Texture::Resize(int width, int height, Color fill) {
 
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  Paint();
   uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
   p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b), p[3] = ToByte(c.a);
   ++_version;
@@ -32,6 +50,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+  Paint();
   const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
@@ -59,10 +78,16 @@ Color Texture::Sample(Vec2 uv) const {
 template <class Fill>
 static Texture* Builtin(const char* path, int size, Fill fill) {
   if (auto* t = dynamic_cast<Texture*>(Assets::Find(path))) return t;
-  auto tex = std::make_unique<Texture>(size, size);
+  auto tex = std::make_unique<Texture>();
   tex->SetName(path);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) tex->SetPixel(x, y, fill(x, y, size));
+  tex->SetPainter(size, size, [fill, size](std::vector<uint8_t>& px) {
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const Color c = fill(x, y, size);
+        uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 4];
+        p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b), p[3] = ToByte(c.a);
+      }
+  });
   return static_cast<Texture*>(Assets::Add(path, std::move(tex)));
 }
 
@@ -109,12 +134,12 @@ static float ValueNoise(float x, float y, int period) {
   return Lerp(a, b, ty);
 }
 
-Texture* Texture::Noise() {
-  // Summed octaves pile up around 0.5, so a dissolve driven by "_Amount"
-  // would cut almost nothing below 0.35 and everything past 0.55. Ranking the
-  // values spreads them evenly over 0..1: the cut advances at an even pace
-  // over the whole duration, and the pattern (which texel goes first) is kept.
-  static const std::vector<float> levels = [] {
+// Summed octaves pile up around 0.5, so a dissolve driven by "_Amount"
+// would cut almost nothing below 0.35 and everything past 0.55. Ranking the
+// values spreads them evenly over 0..1: the cut advances at an even pace
+// over the whole duration, and the pattern (which texel goes first) is kept.
+static const std::vector<float>& NoiseLevels() {
+  static const auto levels = [] {
     constexpr int n = 128;
     std::vector<float> raw(n * n);
     for (int y = 0; y < n; ++y)
@@ -135,8 +160,12 @@ Texture* Texture::Noise() {
     for (size_t r = 0; r < order.size(); ++r) ranked[order[r]] = static_cast<float>(r) / (order.size() - 1);
     return ranked;
   }();
+  return levels;
+}
+
+Texture* Texture::Noise() {
   return Builtin("builtin/Noise", 128, [](int x, int y, int n) {
-    float v = levels[static_cast<size_t>(y * n + x)];
+    float v = NoiseLevels()[static_cast<size_t>(y * n + x)];
     return Color(v, v, v, 1);
   });
 }

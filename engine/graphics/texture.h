@@ -2,8 +2,13 @@
 // Texture: RGBA8 pixels made in code (the game has no imported art). The
 // renderer uploads a texture the first time it is drawn and again whenever
 // Version() changes.
+//
+// A texture may be given a painter instead of pixels: it keeps its size and
+// paints itself the first time anything reads or writes its pixels, so a
+// picture that a headless run never draws costs neither the time nor the memory.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +28,20 @@ class Texture : public Asset {
   int Width() const { return _width; }
   int Height() const { return _height; }
   // Row-major from the bottom row up (GL order), 4 bytes a pixel.
-  const std::vector<uint8_t>& Pixels() const { return _pixels; }
-  std::vector<uint8_t>& MutablePixels() { ++_version; return _pixels; }
+  const std::vector<uint8_t>& Pixels() const {
+    Paint();
+    return _pixels;
+  }
+  std::vector<uint8_t>& MutablePixels() {
+    Paint();
+    ++_version;
+    return _pixels;
+  }
+  // Sizes the texture and leaves its pixels to `paint` (given the cleared
+  // pixels), which runs on first use.
+  void SetPainter(int width, int height, std::function<void(std::vector<uint8_t>&)> paint);
+  // Whether the pixels exist yet (false while a painter waits).
+  bool Painted() const { return !_painter; }
   void Resize(int width, int height, Color fill = Color::Clear());
   void SetPixel(int x, int y, Color c);
   Color GetPixel(int x, int y) const;
@@ -47,8 +64,15 @@ class Texture : public Asset {
   static Texture* Noise();
 
  private:
+  void Paint() const {
+    if (_painter) PaintNow();
+  }
+  void PaintNow() const;
+
   int _width = 0, _height = 0;
-  std::vector<uint8_t> _pixels;
+  // Painting changes no visible state: a lazily painted texture reads as if painted from the start.
+  mutable std::vector<uint8_t> _pixels;
+  mutable std::function<void(std::vector<uint8_t>&)> _painter;
   TextureWrap _wrap = TextureWrap::Repeat;
   TextureFilter _filter = TextureFilter::Linear;
   uint32_t _version = 1;

@@ -258,30 +258,39 @@ struct AtlasState {
 AtlasState& State() {
   static AtlasState s;
   if (!s.texture) {
-    s.texture = std::make_unique<Texture>(kAtlas, kAtlas, Color::Clear());
+    // The cells are laid out now (sprites need their rects); the pixels are
+    // painted when something first draws or reads the atlas.
+    s.texture = std::make_unique<Texture>();
     s.texture->SetName("sprites/atlas");
     s.texture->SetWrap(TextureWrap::Clamp);
-    std::vector<uint8_t>& px = s.texture->MutablePixels();
-    int perRow = kAtlas / kCell;
+    const int perRow = kAtlas / kCell;
     int index = 0;
     for (const Entry& e : Entries()) {
-      int cx = (index % perRow) * kCell, cy = (index / perRow) * kCell;
+      const int cx = (index % perRow) * kCell, cy = (index / perRow) * kCell;
       ++index;
-      // One pixel of padding on each side keeps linear filtering from
-      // bleeding neighbours into each other.
-      for (int y = 1; y < kCell - 1; ++y)
-        for (int x = 1; x < kCell - 1; ++x) {
-          Vec2 p(x + 0.5f - kCell * 0.5f, y + 0.5f - kCell * 0.5f);
-          Color c = e.paint(p);
-          uint8_t* o = &px[((cy + y) * kAtlas + cx + x) * 4];
-          o[0] = static_cast<uint8_t>(Clamp01(c.r) * 255 + 0.5f);
-          o[1] = static_cast<uint8_t>(Clamp01(c.g) * 255 + 0.5f);
-          o[2] = static_cast<uint8_t>(Clamp01(c.b) * 255 + 0.5f);
-          o[3] = static_cast<uint8_t>(Clamp01(c.a) * 255 + 0.5f);
-        }
       s.cells.push_back({e.name, Rect{cx + 2.0f, cy + 2.0f, kCell - 4.0f, kCell - 4.0f}});
       s.borders.push_back(e.border);
     }
+    s.texture->SetPainter(kAtlas, kAtlas, [](std::vector<uint8_t>& px) {
+      const int perRow = kAtlas / kCell;
+      int index = 0;
+      for (const Entry& e : Entries()) {
+        const int cx = (index % perRow) * kCell, cy = (index / perRow) * kCell;
+        ++index;
+        // One pixel of padding on each side keeps linear filtering from
+        // bleeding neighbours into each other.
+        for (int y = 1; y < kCell - 1; ++y)
+          for (int x = 1; x < kCell - 1; ++x) {
+            Vec2 p(x + 0.5f - kCell * 0.5f, y + 0.5f - kCell * 0.5f);
+            Color c = e.paint(p);
+            uint8_t* o = &px[((cy + y) * kAtlas + cx + x) * 4];
+            o[0] = static_cast<uint8_t>(Clamp01(c.r) * 255 + 0.5f);
+            o[1] = static_cast<uint8_t>(Clamp01(c.g) * 255 + 0.5f);
+            o[2] = static_cast<uint8_t>(Clamp01(c.b) * 255 + 0.5f);
+            o[3] = static_cast<uint8_t>(Clamp01(c.a) * 255 + 0.5f);
+          }
+      }
+    });
   }
   return s;
 }
