@@ -69,10 +69,16 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
     g.advance = c.xadvance;
     font->_glyphs.push_back(g);
   }
-  font->_atlas.Resize(kW, kH, Color(1, 1, 1, 0));
-  std::vector<uint8_t>& px = font->_atlas.MutablePixels();
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) px[((kH - 1 - y) * kW + x) * 4 + 3] = bitmap[y * kW + x];
+  // The RGBA atlas (four times the glyph bitmap) is made when a label is
+  // first drawn; a headless run only lays text out.
+  font->_atlas.SetPainter(kW, kH, [bitmap = std::move(bitmap)](std::vector<uint8_t>& px) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        uint8_t* p = &px[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = bitmap[static_cast<size_t>(y) * kW + x];
+      }
+  });
   font->_atlas.SetWrap(TextureWrap::Clamp);
   return font;
 }
