@@ -1,9 +1,10 @@
 // Draws a crowded arena: level 1 as the game loads it, with 40 punchers (the
 // real template, 20 parts each) awake on its first arena and chasing a hero
 // whose lasers fire, five of them halfway through their death dissolve, the
-// gameplay UI on top. Reports the renderer's draw calls (shadow pass
-// included), its heap allocations and its CPU time per frame (glFinish
-// included, so the driver's share counts). With --screenshot FILE [--frames
+// gameplay UI and the enemies' health bars on top. Reports the renderer's
+// draw calls (shadow pass included), its heap allocations (at malloc, the GL
+// driver's included, and at operator new, the game's own code only) and its
+// time per frame (glFinish included, so the driver's share counts). With --screenshot FILE [--frames
 // N] [--gles] it shows the same arena in a window and writes a PNG instead.
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,7 @@
 #include "game/player/player_controller.h"
 #include "game/world/platform.h"
 #include "support/alloc_counter.h"
+#include "support/bench_game.h"
 #include "support/hidden_gl.h"
 
 namespace {
@@ -54,12 +56,7 @@ struct Arena {
   double clock = 0;
 
   bool Build(std::string& error) {
-    sb::Log::SetQuiet(true);
-    if (!sb::InitContent(error)) return false;
-    game::RegisterGameTypes(sb::TypeRegistry::Instance());
-    sb::Prefs::OpenInMemory();
-    sb::Random::InitState(1);
-    sb::Time::SetTimeScale(1);
+    if (!bench::StartGame(error)) return false;
     sb::Screen::SetSize(kWidth, kHeight);
     sb::InstallSceneBuilder(world);
     if (!world.LoadSceneNow(1, &error)) return false;
@@ -122,16 +119,18 @@ void BM_RenderArena(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i) renderer.Render(arena.world, kWidth, kHeight);  // uploads, scratch lists grown
   glFinish();
-  uint64_t allocs = 0, frames = 0;
+  if (const char* n = std::getenv("BENCH_TRACE_ALLOCS")) bench::TraceAllocations(std::atoi(n));
+  uint64_t allocs = 0, news = 0, frames = 0;
   double seconds = 0, draws = 0, meshes = 0;
   for (auto _ : state) {
     arena.Walk();
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = bench::AllocationCount(), newsBefore = bench::NewCount();
     const auto t0 = std::chrono::steady_clock::now();
     renderer.Render(arena.world, kWidth, kHeight);
     glFinish();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     allocs += bench::AllocationCount() - before;
+    news += bench::NewCount() - newsBefore;
     draws += renderer.Stats().drawCalls;
     meshes += renderer.Stats().meshesDrawn;
     ++frames;
@@ -140,7 +139,10 @@ void BM_RenderArena(benchmark::State& state) {
   state.counters["draw_calls"] = draws / n;
   state.counters["meshes"] = meshes / n;
   state.counters["render_ms"] = 1000.0 * seconds / n;
+  // Everything malloc saw while drawing, the GL driver's own included; and of
+  // that what went through operator new (the renderer's and the UI's code).
   state.counters["render_allocs"] = static_cast<double>(allocs) / n;
+  state.counters["render_news"] = static_cast<double>(news) / n;
   sb::Prefs::Close();
 }
 BENCHMARK(BM_RenderArena)->ArgName("gles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

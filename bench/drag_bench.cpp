@@ -31,6 +31,7 @@
 #include "game/flow/game_events_holder.h"
 #include "game/game.h"
 #include "support/alloc_counter.h"
+#include "support/bench_game.h"
 
 namespace {
 
@@ -103,16 +104,11 @@ void BM_DragOverCanvas(benchmark::State& state) {
 BENCHMARK(BM_DragOverCanvas)->Unit(benchmark::kMicrosecond);
 
 void BM_DragJoystick(benchmark::State& state) {
-  sb::Log::SetQuiet(true);
   std::string error;
-  if (!sb::InitContent(error)) {
+  if (!bench::StartGame(error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  game::RegisterGameTypes(sb::TypeRegistry::Instance());
-  sb::Prefs::OpenInMemory();
-  sb::Random::InitState(1);
-  sb::Time::SetTimeScale(1);
   sb::Screen::SetSize(kWidth, kHeight);
   sb::World world;
   sb::InstallSceneBuilder(world);

@@ -304,15 +304,16 @@ void BM_RenderLevel(benchmark::State& state) {
     renderer.Render(world, 540, 960);
   }
   glFinish();
-  uint64_t allocs = 0;
+  uint64_t allocs = 0, news = 0;
   double draws = 0, particles = 0, tris = 0;
   for (auto _ : state) {
     Animate(world, frame++);
     world.Step(1.0f / 60);
-    uint64_t before = bench::AllocationCount();
+    uint64_t before = bench::AllocationCount(), newsBefore = bench::NewCount();
     renderer.Render(world, 540, 960);
     glFinish();
     allocs += bench::AllocationCount() - before;
+    news += bench::NewCount() - newsBefore;
     draws += renderer.Stats().drawCalls;
     particles += renderer.Stats().particles;
     tris += renderer.Stats().triangles;
@@ -321,7 +322,9 @@ void BM_RenderLevel(benchmark::State& state) {
   state.counters["draw_calls"] = draws / n;
   state.counters["triangles"] = tris / n;
   state.counters["particles"] = particles / n;
+  // At malloc (the GL driver's included) and at operator new (the renderer's own).
   state.counters["render_allocs"] = static_cast<double>(allocs) / n;
+  state.counters["render_news"] = static_cast<double>(news) / n;
 }
 BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -19,11 +21,13 @@ void __libc_free(void*);
 }
 
 static std::atomic<uint64_t> g_allocations{0};
+static std::atomic<uint64_t> g_news{0};
 static std::atomic<int> g_traceLeft{0};
 static thread_local bool g_inTrace = false;
 
 namespace bench {
 uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t NewCount() { return g_news.load(std::memory_order_relaxed); }
 void TraceAllocations(int count) { g_traceLeft.store(count); }
 }  // namespace bench
 
@@ -70,3 +74,29 @@ int posix_memalign(void** out, size_t alignment, size_t n) {
 }
 void free(void* p) { __libc_free(p); }
 }
+
+// operator new on top of the malloc above: both counters see a C++ allocation.
+// The default deletes free() what these return.
+static void* CountedNew(size_t n) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+static void* CountedAlignedNew(size_t n, std::align_val_t a) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  void* p = nullptr;
+  if (posix_memalign(&p, static_cast<size_t>(a), n ? n : 1) == 0 && p) return p;
+  throw std::bad_alloc();
+}
+void* operator new(size_t n) { return CountedNew(n); }
+void* operator new[](size_t n) { return CountedNew(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  return malloc(n ? n : 1);
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  return malloc(n ? n : 1);
+}
+void* operator new(size_t n, std::align_val_t a) { return CountedAlignedNew(n, a); }
+void* operator new[](size_t n, std::align_val_t a) { return CountedAlignedNew(n, a); }

@@ -7,6 +7,10 @@
 namespace bench {
 
 uint64_t AllocationCount();
+// Of those, the ones made through operator new: the C++ code's own. A frame
+// drawn with GL counts the driver's allocations (C code calling malloc) in
+// AllocationCount but not here.
+uint64_t NewCount();
 // Prints the call stack of the next count allocations to stderr (finding a stray one).
 void TraceAllocations(int count);
 
