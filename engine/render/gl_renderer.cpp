@@ -219,7 +219,7 @@ uint64_t ContentHash(const Mesh& mesh) {
       mix(w);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, p + i, bytes - i);
+    if (bytes > i) std::memcpy(&tail, p + i, bytes - i);
     mix(tail);
   };
   words(mesh.positions.data(), mesh.positions.size() * sizeof(Vec3));
@@ -1075,6 +1075,13 @@ void GlRenderer::DropCaches() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m.streamCapacity = 0;
   }
+  for (auto [vbo, capacity] : {std::pair{m.mainInstances, &m.mainCapacity}, std::pair{m.shadowInstances, &m.shadowCapacity}})
+    if (vbo) {
+      glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STREAM_DRAW);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      *capacity = 0;
+    }
   m.font = nullptr;
   Font::DropDefault();
 }

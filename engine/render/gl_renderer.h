@@ -4,6 +4,12 @@
 // (blend shapes blended on the CPU when their weights change), dissolve,
 // scrolling textures, line strips, billboard particles, world canvases,
 // then the screen canvases on top. Needs a current GL context (epoxy).
+//
+// Meshes draw instanced: renderers of one mesh (by content: parts built from
+// the same primitive share a buffer) and one material state go in one call,
+// each with its own matrices, colour, emission, dissolve amount and texture
+// offset and scale; the shadow pass makes one call per mesh. A crowd of
+// characters costs a call per distinct part, not per part drawn.
 
 #include <cstdint>
 #include <memory>
@@ -37,8 +43,8 @@ class GlRenderer {
   // to black (the bars beside a letterboxed game).
   void Render(World& world, int width, int height, int x = 0, int y = 0);
   // Frees every buffer and texture that the next frames can upload again
-  // (a low-memory notice): mesh buffers, textures, the font's atlas and the
-  // scratch lists. The shaders and the shadow map stay.
+  // (a low-memory notice): mesh and instance buffers, textures, the font's
+  // atlas and the scratch lists. The shaders and the shadow map stay.
   void DropCaches();
   // "OpenGL ES 3.2 Mesa ..." or "4.5 (Core Profile) Mesa ...", as the driver names it.
   std::string ContextName() const;

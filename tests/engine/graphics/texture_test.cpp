@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/graphics/texture.h"
 
 namespace sb {
@@ -51,7 +55,9 @@ TEST(Textures, WritingBeforeReadingPaintsFirstThenWrites) {
     EXPECT_EQ(at.r, c.expectAt10.r) << c.what;
     EXPECT_EQ(at.g, c.expectAt10.g) << c.what;
     EXPECT_EQ(at.b, c.expectAt10.b) << c.what;
-    if (std::string(c.what) != "Resize") EXPECT_EQ(t.GetPixel(0, 0).b, 1.0f) << c.what;
+    if (std::string(c.what) != "Resize") {
+      EXPECT_EQ(t.GetPixel(0, 0).b, 1.0f) << c.what;
+    }
   }
 }
 
