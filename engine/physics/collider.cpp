@@ -52,7 +52,7 @@ void Collider::GetBounds(Vec3& min, Vec3& max) const {
 void Collider::OnEnable() { GetScene().GetSystem<PhysicsWorld>().Register(*this); }
 
 void Collider::OnDisable() {
-  if (_world) _world->Unregister(*this);
+  if (_world) _world->Park(*this);
 }
 
 }  // namespace sb

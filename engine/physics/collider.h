@@ -7,7 +7,9 @@
 // without one it is static and follows its transform. Sizes are in the
 // object's local units and scale with the transform's lossy scale.
 // Disabling a collider, or deactivating its object, ends its contacts
-// without exit callbacks.
+// without exit callbacks. Its Bullet object stays in the world meanwhile,
+// parked (no pairs, no queries, no transform sync), so that a collider
+// switched off and on all the time (a pooled bullet) costs no allocation.
 
 #include <cmath>
 #include <memory>
@@ -40,8 +42,9 @@ class Collider : public Component {
   float Friction() const { return _friction; }
   float Bounciness() const { return _bounciness; }
 
-  // The body this collider moves with, or null for a static collider.
-  Rigidbody* AttachedRigidbody() const { return _body; }
+  // The body this collider moves with, or null for a static collider (and
+  // for a collider switched off).
+  Rigidbody* AttachedRigidbody() const { return _parked ? nullptr : _body; }
   // World-space axis-aligned bounds of the shape as last synchronised.
   void GetBounds(Vec3& min, Vec3& max) const;
 
@@ -91,7 +94,10 @@ class Collider : public Component {
 
   // Owned by the physics world while registered.
   PhysicsWorld* _world = nullptr;
+  // While parked: the body it moved with, kept to tell whether it can come
+  // back the way it left.
   Rigidbody* _body = nullptr;
+  bool _parked = false;  // in the world, switched off
   std::unique_ptr<btCollisionShape> _shape;
   std::unique_ptr<btCollisionObject> _object;  // for static colliders and triggers
   int _childIndex = -1;                        // in the body's compound, for solid colliders of a body

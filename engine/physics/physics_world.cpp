@@ -71,6 +71,15 @@ bool WantsCollisions(const btCollisionObject* o) {
   return false;
 }
 
+// Parked objects (their component switched off) stay in Bullet's world but
+// take part in nothing: no pairs, no query hits.
+bool IsParked(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyObject) return !static_cast<const Rigidbody*>(o->getUserPointer())->IsSimulated();
+  if (o->getUserIndex() == kColliderObject)
+    return !static_cast<const Collider*>(o->getUserPointer())->IsActiveAndEnabled();
+  return false;
+}
+
 bool IsTriggerObject(const btCollisionObject* o) {
   return o->getUserIndex() == kColliderObject && static_cast<const Collider*>(o->getUserPointer())->IsTrigger();
 }
@@ -86,6 +95,7 @@ struct LayerPairFilter : btOverlapFilterCallback {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (a->getUserIndex() == kQueryObject || b->getUserIndex() == kQueryObject) return false;
+    if (IsParked(a) || IsParked(b)) return false;
     Rigidbody* ra = BodyOf(a);
     Rigidbody* rb = BodyOf(b);
     if (!ra && !rb) return false;
@@ -143,6 +153,7 @@ struct PhysicsWorld::Impl {
 
   // Collider lists of Register and Unregister of bodies, reused.
   std::vector<Collider*> colliderScratch;
+  std::vector<btBroadphaseProxy*> proxyScratch;
   // Query scratch, reused so that queries do not allocate.
   btAlignedObjectArray<const btDbvtNode*> dbvtStack;
   btCollisionObject queryObject;
@@ -163,6 +174,11 @@ struct PhysicsWorld::Impl {
 
   static const btCompoundShape* CompoundOf(const Rigidbody& rb) { return rb._compound.get(); }
   static btTransform ShapeOffsetOf(const Rigidbody& rb) { return ToBt(rb._shapeOffsetPosition, rb._shapeOffsetRotation); }
+
+  // The body a collider moves with: the nearest simulated one on its object or above.
+  static Rigidbody* FindBody(Collider& c);
+  void RemoveChild(Collider& c);
+  void AddChild(Collider& c, Rigidbody& rb);
 
   bool Valid(int slot, uint32_t gen) const {
     return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].generation == gen &&
@@ -210,23 +226,88 @@ size_t PhysicsWorld::TouchingPairCount() const { return _impl->previous.size(); 
 
 namespace {
 
-Rigidbody* FindBody(Collider& c) {
-  for (Transform* t = &c.GetTransform(); t; t = t->Parent()) {
-    if (auto* rb = t->GetGameObject().GetComponent<Rigidbody>())
-      if (rb->IsSimulated()) return rb;
-  }
-  return nullptr;
-}
-
 btTransform LocalPoseInBody(const Rigidbody& rb, Vec3 p, Quat q) {
   const Transform& bt = rb.GetTransform();
   Quat inv = glm::inverse(bt.Rotation());
   return ToBt(inv * (p - bt.Position()), inv * q);
 }
 
+// Visits the broadphase proxies whose bounds overlap a box, with a
+// caller-owned stack (the library's own tree queries allocate one per call).
+struct ProxyVisitor : btDbvt::ICollide {
+  std::vector<btBroadphaseProxy*>* out;
+  void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btBroadphaseProxy*>(leaf->data)); }
+};
+
 }  // namespace
 
+Rigidbody* PhysicsWorld::Impl::FindBody(Collider& c) {
+  for (Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+    if (auto* rb = t->GetGameObject().GetComponent<Rigidbody>()) {
+      if (rb->IsSimulated()) return rb;
+      // Parked and switched back on with this collider, its own enable step still to come.
+      if (rb->_body && rb->_parked && rb->Enabled() && rb->GetGameObject().ActiveInHierarchy()) return rb;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::DropPairs(btCollisionObject& o) {
+  if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
+    _impl->world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &_impl->dispatcher);
+}
+
+void PhysicsWorld::RefindPairs(btCollisionObject& o) {
+  Impl& m = *_impl;
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  btOverlappingPairCache& cache = *m.world.getPairCache();
+  cache.removeOverlappingPairsContainingProxy(proxy, &m.dispatcher);
+  m.proxyScratch.clear();
+  ProxyVisitor visitor;
+  visitor.out = &m.proxyScratch;
+  const btDbvtVolume volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+  m.broadphase.m_sets[0].collideTVNoStackAlloc(m.broadphase.m_sets[0].m_root, volume, m.dbvtStack, visitor);
+  m.broadphase.m_sets[1].collideTVNoStackAlloc(m.broadphase.m_sets[1].m_root, volume, m.dbvtStack, visitor);
+  for (btBroadphaseProxy* other : m.proxyScratch)
+    if (other != proxy) cache.addOverlappingPair(proxy, other);  // the pair filter decides
+}
+
+// Pulls a solid collider out of its body's compound, keeping its shape.
+void PhysicsWorld::Impl::RemoveChild(Collider& c) {
+  Rigidbody& rb = *c._body;
+  const int last = rb._compound->getNumChildShapes() - 1;
+  rb._compound->removeChildShapeByIndex(c._childIndex);  // moves the last child into the hole
+  if (c._childIndex != last) {
+    rb._colliders[c._childIndex] = rb._colliders[last];
+    rb._colliders[c._childIndex]->_childIndex = c._childIndex;
+  }
+  rb._colliders.pop_back();
+  rb._compound->recalculateLocalAabb();
+  c._childIndex = -1;
+}
+
+void PhysicsWorld::Impl::AddChild(Collider& c, Rigidbody& rb) {
+  Vec3 p;
+  Quat q;
+  c.WorldPose(p, q);
+  c._childIndex = rb._compound->getNumChildShapes();
+  rb._compound->addChildShape(LocalPoseInBody(rb, p, q), c._shape.get());
+  rb._colliders.push_back(&c);
+  c._seenVersion = c.GetTransform().Version();
+}
+
+void PhysicsWorld::BodyChildrenChanged(Rigidbody& rb) {
+  PickBodyShape(rb);  // at once, also when parked: the body may point at a shape about to go
+  _impl->world.updateSingleAabb(rb._body.get());
+  rb.ApplyMassAndFlags();
+}
+
 void PhysicsWorld::Register(Collider& c) {
+  if (c._world == this) {
+    if (c._parked && c.IsActiveAndEnabled()) Unpark(c);
+    return;
+  }
   if (c._world) return;
   Impl& m = *_impl;
   int slot;
@@ -241,6 +322,57 @@ void PhysicsWorld::Register(Collider& c) {
   c._slot = slot;
   c._world = this;
   Refresh(c);
+}
+
+// Back the way it left when nothing it depends on changed while it was off
+// (its body, its scale, its kind); rebuilt otherwise. The slot's generation
+// moves on, so contacts start afresh: re-enabled inside a trigger, it
+// enters again.
+void PhysicsWorld::Unpark(Collider& c) {
+  Impl& m = *_impl;
+  Rigidbody* body = Impl::FindBody(c);
+  const GameObject& go = c.GetGameObject();
+  const bool same = c._shape && body == c._body && c.GetTransform().LossyScale() == c._builtScale &&
+                    go.Layer() >= 0 && go.Layer() < Layers::kCount;
+  if (same && c._object) {
+    c._parked = false;
+    m.colliders[c._slot].generation++;
+    Vec3 p;
+    Quat q;
+    c.WorldPose(p, q);
+    c._object->setWorldTransform(ToBt(p, q));
+    c._object->setInterpolationWorldTransform(ToBt(p, q));
+    c._object->forceActivationState(DISABLE_DEACTIVATION);
+    c._seenVersion = c.GetTransform().Version();
+    m.world.updateSingleAabb(c._object.get());
+    RefindPairs(*c._object);
+    return;
+  }
+  if (same && body && !c._isTrigger && c._childIndex < 0 && !(c.IsConcave() && !body->IsKinematic())) {
+    c._parked = false;
+    m.colliders[c._slot].generation++;
+    m.AddChild(c, *body);
+    BodyChildrenChanged(*body);
+    return;
+  }
+  Refresh(c);
+}
+
+// Out of every pair and query, left where it is until it comes back.
+void PhysicsWorld::Park(Collider& c) {
+  if (c._world != this || c._parked) return;
+  Impl& m = *_impl;
+  c._parked = true;
+  m.colliders[c._slot].generation++;  // its contacts end without a callback
+  if (c._object) {
+    DropPairs(*c._object);
+    c._object->forceActivationState(DISABLE_SIMULATION);
+  }
+  if (c._childIndex >= 0 && c._body && c._body->_compound) {
+    Rigidbody& rb = *c._body;
+    m.RemoveChild(c);
+    BodyChildrenChanged(rb);
+  }
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -270,21 +402,14 @@ void PhysicsWorld::Refresh(Collider& c) {
   }
   if (c._childIndex >= 0 && c._body && c._body->_compound) {
     Rigidbody& rb = *c._body;
-    const int last = rb._compound->getNumChildShapes() - 1;
-    rb._compound->removeChildShapeByIndex(c._childIndex);  // moves the last child into the hole
-    if (c._childIndex != last) {
-      rb._colliders[c._childIndex] = rb._colliders[last];
-      rb._colliders[c._childIndex]->_childIndex = c._childIndex;
-    }
-    rb._colliders.pop_back();
-    PickBodyShape(rb);  // before the shape below goes
-    m.world.updateSingleAabb(rb._body.get());
-    rb.ApplyMassAndFlags();
+    m.RemoveChild(c);
+    BodyChildrenChanged(rb);  // before the shape below goes
   } else if (c._childIndex >= 0) {
     // The body went away first and took the compound with it.
   }
   c._childIndex = -1;
   c._shape.reset();
+  c._parked = !registered;
   m.colliders[c._slot].generation++;
   if (!registered) return;
 
@@ -294,7 +419,7 @@ void PhysicsWorld::Refresh(Collider& c) {
                " is not one of the 32 layers; the collider is left out of physics");
     return;
   }
-  c._body = FindBody(c);
+  c._body = Impl::FindBody(c);
   const Vec3 scale = c.GetTransform().LossyScale();
   std::string error;
   c._shape = c.MakeShape(scale, error);
@@ -316,12 +441,8 @@ void PhysicsWorld::Refresh(Collider& c) {
   }
   if (c._body && !c._isTrigger) {
     Rigidbody& rb = *c._body;
-    c._childIndex = rb._compound->getNumChildShapes();
-    rb._compound->addChildShape(LocalPoseInBody(rb, p, q), c._shape.get());
-    rb._colliders.push_back(&c);
-    PickBodyShape(rb);
-    m.world.updateSingleAabb(rb._body.get());
-    rb.ApplyMassAndFlags();
+    m.AddChild(c, rb);
+    BodyChildrenChanged(rb);
     return;
   }
   c._object = std::make_unique<btCollisionObject>();
@@ -379,13 +500,18 @@ void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
     for (CharacterJoint* j : _impl->joints) j->ForgetBody(rb);
   }
   if (reshaped) body.setCollisionShape(shape);
-  if (btBroadphaseProxy* proxy = body.getBroadphaseHandle()) {
-    if (reshaped) _impl->world.getPairCache()->cleanProxyFromPairs(proxy, &_impl->dispatcher);
+  if (body.getBroadphaseHandle()) {
     _impl->world.updateSingleAabb(&body);
+    // Pair algorithms are made for one shape type.
+    if (reshaped && !rb._parked) RefindPairs(body);
   }
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
+  if (rb._world == this) {
+    if (rb._parked && rb.IsActiveAndEnabled()) Unpark(rb);
+    return;
+  }
   if (rb._world) return;
   Impl& m = *_impl;
   rb._world = this;
@@ -400,18 +526,71 @@ void PhysicsWorld::Register(Rigidbody& rb) {
   m.bodies.push_back(&rb);
   m.world.addRigidBody(rb._body.get(), -1, -1);
   rb.ApplyMassAndFlags();
-  // Colliders already in the world below this body now belong to it. The
-  // list is borrowed from the world, so a body switched on and off all the
-  // time (a pooled bullet) costs no allocation; a nested call makes its own.
+  AdoptColliders(rb);
+}
+
+// Colliders already in the world below this body now belong to it. The
+// list is borrowed from the world, so a body switched on and off all the
+// time (a pooled bullet) costs no allocation; a nested call makes its own.
+void PhysicsWorld::AdoptColliders(Rigidbody& rb) {
+  Impl& m = *_impl;
   std::vector<Collider*> below;
   below.swap(m.colliderScratch);
   below.clear();
   rb.GetGameObject().GetComponentsInChildren<Collider>(below);
   for (Collider* c : below)
-    if (c->_world == this && FindBody(*c) != c->_body) Refresh(*c);
+    if (c->_world == this && !c->_parked && Impl::FindBody(*c) != c->_body) Refresh(*c);
   below.clear();
   m.colliderScratch.swap(below);
   for (CharacterJoint* j : m.joints) j->MarkDirty();
+}
+
+// At rest where its transform stands, with the settings it has now.
+void PhysicsWorld::Unpark(Rigidbody& rb) {
+  Impl& m = *_impl;
+  rb._parked = false;
+  btRigidBody& body = *rb._body;
+  const Transform& t = rb.GetTransform();
+  const btTransform pose = ToBt(t.Position(), t.Rotation()) * ToBt(rb._shapeOffsetPosition, rb._shapeOffsetRotation);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  rb._seenVersion = t.Version();
+  rb.ApplyMassAndFlags();  // also brings the simulation back (activation state)
+  m.world.updateSingleAabb(&body);
+  RefindPairs(body);
+  AdoptColliders(rb);
+}
+
+// Out of the simulation, every pair and query, still and without velocity.
+// When only the body was switched off (its object stays active), its
+// colliders fall back to the next body up or become static; when its object
+// went inactive they are being switched off with it and park themselves.
+void PhysicsWorld::Park(Rigidbody& rb) {
+  if (rb._world != this || rb._parked) return;
+  Impl& m = *_impl;
+  for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
+  btRigidBody& body = *rb._body;
+  DropPairs(body);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  body.forceActivationState(DISABLE_SIMULATION);
+  rb._parked = true;
+  if (!rb.GetGameObject().ActiveInHierarchy()) return;
+  std::vector<Collider*> attached;
+  attached.swap(m.colliderScratch);
+  attached.assign(rb._colliders.begin(), rb._colliders.end());
+  for (auto& s : m.colliders)
+    if (s.collider && s.collider->_body == &rb && s.collider->_childIndex < 0 && !s.collider->_parked)
+      attached.push_back(s.collider);
+  for (Collider* c : attached) Refresh(*c);
+  attached.clear();
+  m.colliderScratch.swap(attached);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -433,6 +612,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   rb._body.reset();
   rb._compound.reset();
   rb._world = nullptr;
+  rb._parked = false;
   // Without the body they fall back to the next body up, or become static.
   for (Collider* c : attached) Refresh(*c);
   attached.clear();
@@ -458,6 +638,7 @@ void PhysicsWorld::SyncTransforms() {
   Impl& m = *_impl;
   if (m.syncedChangeCount == Transform::ChangeCount()) return;
   for (Rigidbody* rb : m.bodies) {
+    if (rb->_parked) continue;  // placed when it comes back
     const Transform& t = rb->GetTransform();
     if (t.Version() != rb->_seenVersion) {
       rb->_seenVersion = t.Version();
@@ -494,7 +675,7 @@ void PhysicsWorld::SyncTransforms() {
   }
   for (auto& s : m.colliders) {
     Collider* c = s.collider;
-    if (!c || !c->_object) continue;
+    if (!c || !c->_object || c->_parked) continue;
     const Transform& t = c->GetTransform();
     if (t.Version() == c->_seenVersion) continue;
     c->_seenVersion = t.Version();
@@ -558,7 +739,7 @@ void PhysicsWorld::Step(float dt) {
   ++_steps;
 
   for (Rigidbody* rb : m.bodies) {
-    if (rb->_isKinematic || !rb->_body->isActive()) continue;
+    if (rb->_parked || rb->_isKinematic || !rb->_body->isActive()) continue;
     Vec3 p;
     Quat q;
     rb->OriginPose(p, q);
@@ -655,6 +836,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (IsParked(o)) return false;
     if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
     return o->getUserIndex() == kBodyObject;
   }
@@ -679,6 +861,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (IsParked(o)) return false;
     if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
     return o->getUserIndex() == kBodyObject;
   }
@@ -765,6 +948,7 @@ void OverlapShape(PhysicsWorld::Impl& m, btConvexShape& shape, const btTransform
   m.queryObject.setCollisionShape(&shape);
   m.queryObject.setWorldTransform(pose);
   for (const btCollisionObject* o : scratch) {
+    if (IsParked(o)) continue;
     if (o->getUserIndex() == kColliderObject) {
       Collider* c = ColliderOf(o, -1);
       if (!Passes(c, mask, triggers)) continue;

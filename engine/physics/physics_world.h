@@ -28,6 +28,7 @@
 #include "engine/physics/physics_types.h"
 
 class btDiscreteDynamicsWorld;
+class btCollisionObject;
 
 namespace sb {
 
@@ -77,11 +78,15 @@ class PhysicsWorld : public System {
   size_t TouchingPairCount() const;
   uint64_t StepCount() const { return _steps; }
 
-  // For components of this module.
+  // For components of this module. Register brings a parked component back
+  // when it can; Park switches one off but keeps its Bullet objects in the
+  // world; Unregister takes it out for good.
   void Register(Collider& c);
+  void Park(Collider& c);
   void Unregister(Collider& c);
   void Refresh(Collider& c);
   void Register(Rigidbody& rb);
+  void Park(Rigidbody& rb);
   void Unregister(Rigidbody& rb);
   void Register(CharacterJoint& j);
   void Unregister(CharacterJoint& j);
@@ -98,6 +103,16 @@ class PhysicsWorld : public System {
   // collider's shape) and places its Bullet body to match. Called whenever
   // its children or its kinematic flag change.
   void PickBodyShape(Rigidbody& rb);
+  // Drops the object's pairs, then lets the pair filter judge afresh
+  // everything its bounds overlap now (the broadphase itself only looks
+  // again when the bounds move).
+  void RefindPairs(btCollisionObject& o);
+  void DropPairs(btCollisionObject& o);
+  // The body's compound lost or gained a child.
+  void BodyChildrenChanged(Rigidbody& rb);
+  void Unpark(Collider& c);
+  void Unpark(Rigidbody& rb);
+  void AdoptColliders(Rigidbody& rb);
   Scene* _scene;
   std::unique_ptr<Impl> _impl;
   uint64_t _steps = 0;

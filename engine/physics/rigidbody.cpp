@@ -37,7 +37,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
 void Rigidbody::OnEnable() { GetScene().GetSystem<PhysicsWorld>().Register(*this); }
 
 void Rigidbody::OnDisable() {
-  if (_world) _world->Unregister(*this);
+  if (_world) _world->Park(*this);
 }
 
 void Rigidbody::SetMass(float kg) {
@@ -84,12 +84,16 @@ Vec3 Rigidbody::Inertia() const {
   return {std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor)};
 }
 
+// In place: taking the body out of Bullet and back in would give it a new
+// broadphase proxy, which allocates. Bullet treats kinematic and dynamic
+// bodies alike in its lists (neither is static), so only the pairs need a
+// fresh look when the kind changes: the pair filter judges the two kinds
+// differently.
 void Rigidbody::ApplyMassAndFlags() {
-  if (!_body) return;
-  btDiscreteDynamicsWorld& world = _world->Bullet();
-  world.removeRigidBody(_body.get());
+  if (!_body || _parked) return;  // a parked body takes its settings when it comes back
   _world->PickBodyShape(*this);  // kinematic bodies may collide with an offset collider directly
-  int flags = _body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  const int before = _body->getCollisionFlags();
+  const int flags = before & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (_isKinematic) {
     _body->setMassProps(0, btVector3(0, 0, 0));
     _body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -102,17 +106,16 @@ void Rigidbody::ApplyMassAndFlags() {
     _body->forceActivationState(ACTIVE_TAG);
   }
   _body->setFlags(_useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  _body->setGravity(_useGravity && !_isKinematic ? _world->Bullet().getGravity() : btVector3(0, 0, 0));
   _body->setDamping(std::min(_drag, 1.0f), std::min(_angularDrag, 1.0f));
   _body->setAngularFactor(_freezeRotation ? 0.0f : 1.0f);
-  // No filter groups: the world's pair filter decides by layers.
-  world.addRigidBody(_body.get(), -1, -1);
-  if (!_useGravity) _body->setGravity(btVector3(0, 0, 0));
   _body->updateInertiaTensor();
   _body->activate(true);
+  if ((before ^ _body->getCollisionFlags()) & btCollisionObject::CF_KINEMATIC_OBJECT) _world->RefindPairs(*_body);
 }
 
 Vec3 Rigidbody::Velocity() const {
-  if (!_body) return Vec3(0);
+  if (!IsSimulated()) return Vec3(0);
   // Bullet's velocity is that of its body's origin, which may sit away from ours.
   btVector3 v = _body->getLinearVelocity();
   if (_shapeOffsetPosition != Vec3(0)) {
@@ -125,15 +128,15 @@ Vec3 Rigidbody::Velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
-  if (!_body || _isKinematic) return;
+  if (!IsSimulated() || _isKinematic) return;
   _body->setLinearVelocity(ToBt(v));
   _body->activate(true);
 }
 
-Vec3 Rigidbody::AngularVelocity() const { return _body ? FromBt(_body->getAngularVelocity()) : Vec3(0); }
+Vec3 Rigidbody::AngularVelocity() const { return IsSimulated() ? FromBt(_body->getAngularVelocity()) : Vec3(0); }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
-  if (!_body || _isKinematic) return;
+  if (!IsSimulated() || _isKinematic) return;
   _body->setAngularVelocity(ToBt(w));
   _body->activate(true);
 }
@@ -146,7 +149,7 @@ void Rigidbody::OriginPose(Vec3& p, Quat& q) const {
 }
 
 Vec3 Rigidbody::Position() const {
-  if (!_body) return GetTransform().Position();
+  if (!IsSimulated()) return GetTransform().Position();
   Vec3 p;
   Quat q;
   OriginPose(p, q);
@@ -154,7 +157,7 @@ Vec3 Rigidbody::Position() const {
 }
 
 Quat Rigidbody::Rotation() const {
-  if (!_body) return GetTransform().Rotation();
+  if (!IsSimulated()) return GetTransform().Rotation();
   Vec3 p;
   Quat q;
   OriginPose(p, q);
@@ -165,7 +168,7 @@ void Rigidbody::SetPosition(Vec3 p) { GetTransform().SetPosition(p); }
 void Rigidbody::SetRotation(Quat q) { GetTransform().SetRotation(q); }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-  if (!_body || _isKinematic) return;
+  if (!IsSimulated() || _isKinematic) return;
   btVector3 f = ToBt(force);
   switch (mode) {
     case ForceMode::Force: _body->applyCentralForce(f); break;
@@ -177,7 +180,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
-  if (!_body || _isKinematic) return;
+  if (!IsSimulated() || _isKinematic) return;
   btVector3 f = ToBt(force);
   btVector3 rel = ToBt(worldPoint) - _body->getCenterOfMassPosition();
   switch (mode) {
@@ -190,7 +193,7 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-  if (!_body || _isKinematic) return;
+  if (!IsSimulated() || _isKinematic) return;
   btVector3 t = ToBt(torque);
   // Modes that ignore mass scale by the world inertia tensor.
   btMatrix3x3 inertia = _body->getInvInertiaTensorWorld().inverse();
@@ -208,7 +211,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 void Rigidbody::AddRelativeTorque(Vec3 torque, ForceMode mode) { AddTorque(Rotation() * torque, mode); }
 
 void Rigidbody::AddExplosionForce(float power, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
-  if (!_body || _isKinematic) return;
+  if (!IsSimulated() || _isKinematic) return;
   Vec3 p = Position();
   float distance = glm::length(p - centre);
   if (radius > 0 && distance > radius) return;
@@ -219,10 +222,10 @@ void Rigidbody::AddExplosionForce(float power, Vec3 centre, float radius, float 
   AddForce(dir * (power * falloff), mode);
 }
 
-bool Rigidbody::IsSleeping() const { return _body && _body->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const { return IsSimulated() && _body->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::WakeUp() {
-  if (_body) _body->activate(true);
+  if (IsSimulated()) _body->activate(true);
 }
 
 }  // namespace sb

@@ -9,7 +9,10 @@
 // origin; its mass is spread over the bounds of its colliders.
 //
 // Setters work whether or not the body is in the world (disabled); forces
-// added while it is not simulated are dropped.
+// added while it is not simulated are dropped. A body switched off keeps
+// its Bullet body in the world, parked: out of the simulation, without
+// pairs or queries; switched on again it starts at rest where its
+// transform stands.
 
 #include <memory>
 #include <vector>
@@ -76,7 +79,7 @@ class Rigidbody : public Component {
                          ForceMode mode = ForceMode::Force);
 
   // In its scene's simulation (enabled on an active object).
-  bool IsSimulated() const { return _body != nullptr; }
+  bool IsSimulated() const { return _body != nullptr && !_parked; }
   bool IsSleeping() const;
   void WakeUp();
 
@@ -112,6 +115,7 @@ class Rigidbody : public Component {
   Quat _shapeOffsetRotation{1, 0, 0, 0};
   int _slot = -1;
   uint32_t _seenVersion = 0;
+  bool _parked = false;  // in the world, switched off
 };
 
 }  // namespace sb
