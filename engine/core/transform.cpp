@@ -202,6 +202,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  ++_hierarchyChangeCount;
   // Under the new chain the version goes on from where it was (one more
   // follows from MarkDirty), so no observer sees an old value come back.
   _localVersion = static_cast<uint64_t>(versionBefore) - (parent ? parent->Version() : 0);

@@ -73,6 +73,9 @@ class Transform : public Component {
   // Bumped whenever any transform's world pose may have changed; lets a
   // system skip its per-transform checks when nothing moved at all.
   static uint64_t ChangeCount() { return _changeCount; }
+  // Bumped whenever any transform changes parent; lets a cache of something
+  // that hangs on the hierarchy (which canvases are roots) skip its checks.
+  static uint64_t HierarchyChangeCount() { return _hierarchyChangeCount; }
 
  protected:
   virtual void OnTransformChanged() {}
@@ -97,6 +100,7 @@ class Transform : public Component {
   mutable bool _inverseValid = false;  // _worldInverse matches _world
   uint64_t _localVersion = 0;  // changes of this transform's own pose and parent
   static inline uint64_t _changeCount = 0;
+  static inline uint64_t _hierarchyChangeCount = 0;
 };
 
 }  // namespace sb

@@ -67,12 +67,29 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
       .Field("_sortingOrder", &Canvas::_sortingOrder);
 }
 
+void Canvas::SetSortingOrder(int o) {
+  if (_sortingOrder == o) return;
+  _sortingOrder = o;
+  if (auto* list = GetScene().FindSystem<CanvasList>()) list->SortingChanged();
+}
+
+void CanvasList::Add(Canvas* c) {
+  _canvases.push_back(c);
+  _sortedValid = false;
+}
+
 void CanvasList::Remove(Canvas* c) {
   auto it = std::find(_canvases.begin(), _canvases.end(), c);
   if (it != _canvases.end()) _canvases.erase(it);
+  _sortedValid = false;
 }
 
 const std::vector<Canvas*>& CanvasList::SortedRoots() const {
+  // Root-ness hangs on the parents above each canvas (and on the canvases
+  // on them, which come and go through Add and Remove).
+  if (_sortedValid && _sortedHierarchy == Transform::HierarchyChangeCount()) return _sorted;
+  _sortedValid = true;
+  _sortedHierarchy = Transform::HierarchyChangeCount();
   _sorted.clear();
   for (Canvas* c : _canvases)
     if (c->IsRoot()) _sorted.push_back(c);

@@ -33,7 +33,7 @@ class Canvas : public Component {
   void SetMatchWidthOrHeight(float m) { _match = m; }
   // Higher draws on top and receives the pointer first.
   int SortingOrder() const { return _sortingOrder; }
-  void SetSortingOrder(int o) { _sortingOrder = o; }
+  void SetSortingOrder(int o);
 
   // Pixels per canvas unit for a screen of the given size (the current one by default).
   float ScaleFactor() const;
@@ -65,17 +65,23 @@ class Canvas : public Component {
 class CanvasList : public System {
  public:
   explicit CanvasList(class Scene&) {}
-  void Add(Canvas* c) { _canvases.push_back(c); }
+  void Add(Canvas* c);
   void Remove(Canvas* c);
   const std::vector<Canvas*>& Canvases() const { return _canvases; }
   // Root canvases ordered back to front (sorting order, then enable order).
-  // The list is a buffer of this object, reused by every call so the
-  // per-frame sort allocates nothing: it holds until the next call.
+  // Kept between calls (the pointer router and the renderer ask every
+  // frame, and a crowd brings a health bar canvas each) and sorted again
+  // only after a canvas comes or goes, changes its sorting order or any
+  // object changes parent. It holds until the next call.
   const std::vector<Canvas*>& SortedRoots() const;
+  // A canvas's sorting order changed.
+  void SortingChanged() { _sortedValid = false; }
 
  private:
   std::vector<Canvas*> _canvases;
   mutable std::vector<Canvas*> _sorted;
+  mutable bool _sortedValid = false;
+  mutable uint64_t _sortedHierarchy = 0;
 };
 
 }  // namespace sb

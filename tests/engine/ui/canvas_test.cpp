@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -42,6 +43,18 @@ TEST_F(CanvasListTest, RootsGoBackToFrontKeepingEnableOrderOnTiesAndSkipNestedCa
   b->SetSortingOrder(3);
   d->GetGameObject().SetActive(false);
   EXPECT_EQ(list.SortedRoots(), (std::vector<Canvas*>{e, a, c, b}));
+  // The kept list follows changes of root-ness both ways.
+  a->GetTransform().SetParent(&c->GetTransform(), true);
+  EXPECT_EQ(list.SortedRoots(), (std::vector<Canvas*>{e, c, b})) << "moved under another canvas";
+  a->GetTransform().SetParent(nullptr, true);
+  EXPECT_EQ(list.SortedRoots(), (std::vector<Canvas*>{e, a, c, b})) << "a root again, back in its place";
+  GameObject& holder = scene->CreateObject("Holder", nullptr, true);
+  holder.SetActive(false);
+  holder.AddComponent<Canvas>();
+  e->GetTransform().SetParent(&holder.GetTransform(), true);
+  holder.SetActive(true);
+  EXPECT_EQ(list.SortedRoots().size(), 4u) << "e is nested in the holder's canvas now, which is a root";
+  EXPECT_EQ(std::count(list.SortedRoots().begin(), list.SortedRoots().end(), e), 0);
 }
 
 }  // namespace
