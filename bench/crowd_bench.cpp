@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -108,6 +110,7 @@ void BM_Crowd(benchmark::State& state) {
   uint64_t frames = 0;
   double seconds = 0;
   const uint64_t allocsBefore = bench::AllocationCount();
+  if (std::getenv("BENCH_TRACE_ALLOCS")) bench::TraceAllocations(std::atoi(std::getenv("BENCH_TRACE_ALLOCS")));
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     walk();

@@ -48,6 +48,8 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::SpawnOne() {
   if (static_cast<int>(_particles.size()) >= _maxParticles) return;
+  // Grown once to its cap rather than doubling through the first burst.
+  if (_particles.capacity() < static_cast<size_t>(_maxParticles)) _particles.reserve(static_cast<size_t>(_maxParticles));
   Particle p;
   Vec3 dir(0, 0, 1);
   Vec3 pos(0);
