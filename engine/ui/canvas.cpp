@@ -73,23 +73,50 @@ void Canvas::SetSortingOrder(int o) {
   if (auto* list = GetScene().FindSystem<CanvasList>()) list->SortingChanged();
 }
 
+namespace {
+
+// Which objects stand above a canvas, folded into one number.
+uint64_t ParentChain(const Canvas& c) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (const Transform* t = c.GetTransform().Parent(); t; t = t->Parent())
+    h = (h ^ reinterpret_cast<uintptr_t>(t)) * 0x100000001b3ull;
+  return h;
+}
+
+}  // namespace
+
 void CanvasList::Add(Canvas* c) {
   _canvases.push_back(c);
+  _chains.push_back(0);
   _sortedValid = false;
 }
 
 void CanvasList::Remove(Canvas* c) {
   auto it = std::find(_canvases.begin(), _canvases.end(), c);
-  if (it != _canvases.end()) _canvases.erase(it);
+  if (it != _canvases.end()) {
+    _chains.erase(_chains.begin() + (it - _canvases.begin()));
+    _canvases.erase(it);
+  }
   _sortedValid = false;
 }
 
 const std::vector<Canvas*>& CanvasList::SortedRoots() const {
   // Root-ness hangs on the parents above each canvas (and on the canvases
-  // on them, which come and go through Add and Remove).
+  // on them, which come and go through Add and Remove). Objects change
+  // parent all the time (pooled bullets), rarely above a canvas: the
+  // parents are compared, which is cheaper than asking each for a canvas.
   if (_sortedValid && _sortedHierarchy == Transform::HierarchyChangeCount()) return _sorted;
-  _sortedValid = true;
   _sortedHierarchy = Transform::HierarchyChangeCount();
+  bool same = _sortedValid;
+  for (size_t i = 0; i < _canvases.size(); ++i) {
+    const uint64_t chain = ParentChain(*_canvases[i]);
+    if (chain != _chains[i]) {
+      _chains[i] = chain;
+      same = false;
+    }
+  }
+  if (same) return _sorted;
+  _sortedValid = true;
   _sorted.clear();
   for (Canvas* c : _canvases)
     if (c->IsRoot()) _sorted.push_back(c);

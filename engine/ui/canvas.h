@@ -71,14 +71,16 @@ class CanvasList : public System {
   // Root canvases ordered back to front (sorting order, then enable order).
   // Kept between calls (the pointer router and the renderer ask every
   // frame, and a crowd brings a health bar canvas each) and sorted again
-  // only after a canvas comes or goes, changes its sorting order or any
-  // object changes parent. It holds until the next call.
+  // only after a canvas comes or goes, changes its sorting order or has
+  // its chain of parents changed. It holds until the next call.
   const std::vector<Canvas*>& SortedRoots() const;
   // A canvas's sorting order changed.
   void SortingChanged() { _sortedValid = false; }
 
  private:
   std::vector<Canvas*> _canvases;
+  // For each canvas, a digest of the parents above it when last sorted.
+  mutable std::vector<uint64_t> _chains;
   mutable std::vector<Canvas*> _sorted;
   mutable bool _sortedValid = false;
   mutable uint64_t _sortedHierarchy = 0;
