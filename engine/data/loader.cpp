@@ -401,6 +401,29 @@ bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, c
   return true;
 }
 
+// Required fields are checked once the file is whole: a scene's override may
+// fill what its prefab leaves empty. Paths are from the file's roots.
+bool CheckRequired(GameObject& go, const std::string& path, ReadContext& ctx) {
+  const TypeRegistry& reg = TypeRegistry::Instance();
+  for (auto& c : go.Components()) {
+    const TypeInfo* type = reg.TypeOf(*c);
+    for (const TypeInfo* t = type; t; t = t->base) {
+      for (const FieldInfo& f : t->fields) {
+        if (!f.required || f.isSet(c.get())) continue;
+        ctx.SetObjectPath(path);
+        ctx.SetComponent(type->name);
+        ctx.SetField(f.name);
+        return ctx.FailMessage("a required reference is left empty");
+      }
+    }
+  }
+  for (size_t i = 0; i < go.GetTransform().ChildCount(); ++i) {
+    GameObject& child = go.GetTransform().GetChild(i)->GetGameObject();
+    if (!CheckRequired(child, JoinPath(path, child.Name()), ctx)) return false;
+  }
+  return true;
+}
+
 std::vector<std::string>& BuildScenes() {
   static std::vector<std::string> scenes;
   return scenes;
@@ -431,15 +454,24 @@ bool BuildSceneObjects(const Json& file, const std::string& label, Scene& scene,
     return false;
   }
   Builder b(scene);
+  std::vector<GameObject*> roots;
   for (const Json& o : file["objects"]) {
-    if (!b.BuildObject(o, nullptr, ctx, "")) {
+    GameObject* root = b.BuildObject(o, nullptr, ctx, "");
+    if (!root) {
       error = ctx.Error();
       return false;
     }
+    roots.push_back(root);
   }
   if (!ctx.ResolveDeferred()) {
     error = ctx.Error();
     return false;
+  }
+  for (GameObject* root : roots) {
+    if (!CheckRequired(*root, root->Name(), ctx)) {
+      error = ctx.Error();
+      return false;
+    }
   }
   return true;
 }
@@ -472,6 +504,7 @@ GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Trans
   try {
     root = b.BuildObject(prefab.Root(), parent, ctx, "");
     if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
+    if (root && !CheckRequired(*root, root->Name(), ctx)) root = nullptr;
   } catch (const std::exception& e) {
     ctx.FailException(e);
     root = nullptr;

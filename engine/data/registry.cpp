@@ -1,8 +1,20 @@
 #include "engine/data/registry.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/game_object.h"
 
 namespace sb {
+
+namespace detail {
+// A registration that cannot mean anything is the programmer's mistake, found
+// the first time any test or run starts.
+void FailRegistration(const std::string& what) {
+  std::fprintf(stderr, "type registry: %s\n", what.c_str());
+  std::abort();
+}
+}  // namespace detail
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (const TypeInfo* t = this; t; t = t->base)

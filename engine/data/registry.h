@@ -45,6 +45,11 @@ struct FieldInfo {
   std::string name;
   // Reads the JSON value into the field of instance; false with ctx's error set.
   std::function<bool(void* instance, const Json& value, ReadContext& ctx)> read;
+  // Whether the field holds a value (references and lists of them); null for
+  // fields that cannot be empty. Required fields are checked once the whole
+  // file is read, overrides included.
+  std::function<bool(const void* instance)> isSet;
+  bool required = false;
 };
 
 struct MethodInfo {

@@ -8,6 +8,7 @@ void RegisterTestTypes() {
   auto& reg = sb::TypeRegistry::Instance();
   game::RegisterGameTypes(reg);
   if (!reg.Find("TestRecorder")) reg.Add<Recorder>("TestRecorder");
+  if (!reg.Find("TestNeedsTarget")) reg.Add<NeedsTarget>("TestNeedsTarget");
 }
 
 }  // namespace testing_support

@@ -46,6 +46,22 @@ class Recorder : public sb::Component {
   }
 };
 
+// A component that cannot work without its target and its list of peers.
+class NeedsTarget : public sb::Component {
+ public:
+  sb::Ref<sb::GameObject> _target;
+  std::vector<sb::Ref<Recorder>> _peers;
+  sb::Ref<sb::GameObject> _optional;
+
+  static void Reflect(sb::TypeBuilder<NeedsTarget>& t) {
+    t.Field("_target", &NeedsTarget::_target)
+        .Required()
+        .Field("_peers", &NeedsTarget::_peers)
+        .Required()
+        .Field("_optional", &NeedsTarget::_optional);
+  }
+};
+
 // Registers the test types once.
 void RegisterTestTypes();
 

@@ -49,6 +49,30 @@ std::decay_t<A> FromMethodArg(const MethodArg& arg) {
   }
 }
 
+// What "left empty" means for a field that can be required: a reference
+// that names nothing, or a list that is empty or has an entry naming nothing.
+template <class F>
+struct FieldPresence {
+  static constexpr bool kCanBeEmpty = false;
+};
+template <class R>
+struct FieldPresence<Ref<R>> {
+  static constexpr bool kCanBeEmpty = true;
+  static bool IsSet(const Ref<R>& r) { return static_cast<bool>(r); }
+};
+template <class R>
+struct FieldPresence<std::vector<Ref<R>>> {
+  static constexpr bool kCanBeEmpty = true;
+  static bool IsSet(const std::vector<Ref<R>>& v) {
+    if (v.empty()) return false;
+    for (const Ref<R>& r : v)
+      if (!r) return false;
+    return true;
+  }
+};
+
+void FailRegistration(const std::string& what);
+
 template <class T>
 concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
 }  // namespace detail
@@ -61,9 +85,25 @@ class TypeBuilder {
   template <class F, class Owner>
   TypeBuilder& Field(std::string name, F Owner::*member) {
     static_assert(std::is_base_of_v<Owner, T>, "field of another class");
-    _info->fields.push_back(FieldInfo{std::move(name), [member](void* inst, const Json& j, ReadContext& ctx) {
-                                         return FieldCodec<F>::Read(j, static_cast<T*>(inst)->*member, ctx);
-                                       }});
+    FieldInfo& field = _info->fields.emplace_back();
+    field.name = std::move(name);
+    field.read = [member](void* inst, const Json& j, ReadContext& ctx) {
+      return FieldCodec<F>::Read(j, static_cast<T*>(inst)->*member, ctx);
+    };
+    if constexpr (detail::FieldPresence<F>::kCanBeEmpty) {
+      field.isSet = [member](const void* inst) {
+        return detail::FieldPresence<F>::IsSet(static_cast<const T*>(inst)->*member);
+      };
+    }
+    return *this;
+  }
+
+  // Marks the field just added as one content must set: a file that leaves it
+  // empty is refused when it loads, so the component never meets it empty.
+  TypeBuilder& Required() {
+    if (_info->fields.empty() || !_info->fields.back().isSet)
+      detail::FailRegistration(_info->name + ": only a reference or a list of references can be required");
+    _info->fields.back().required = true;
     return *this;
   }
 

@@ -166,6 +166,57 @@ TEST_F(Loader, FilesBeyondTheLimitsAreRefusedWithTheirPlace) {
   EXPECT_TRUE(sb::ParseContentText(std::string(100, '[') + std::string(100, ']'), j, error, "ok.json")) << error;
 }
 
+TEST_F(Loader, ARequiredReferenceLeftEmptyRefusesTheFile) {
+  // The needy template leaves its references for each instance to fill.
+  const std::string needy = R"({"name": "Needy", "components": [{"type": "TestNeedsTarget"}],
+                                "children": [{"name": "Peer", "components": [{"type": "TestRecorder"}]}]})";
+  const std::string filled = R"("overrides": [{"component": "TestNeedsTarget", "fields": {
+                                  "_target": {"ref": "Root/Inst/Peer"}, "_peers": [{"ref": "Root/Inst/Peer"}]}}])";
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"type": "Scene", "objects": [{"name": "Hub", "children": [{"name": "N", "components": [
+           {"type": "TestNeedsTarget", "fields": {"_peers": [{"ref": "Hub/P"}]}}]},
+           {"name": "P", "components": [{"type": "TestRecorder"}]}]}]})",
+       "scenes/bad.json: object 'Hub/N', component 'TestNeedsTarget', field '_target': a required reference is "
+       "left empty"},
+      {R"({"type": "Scene", "objects": [{"name": "N", "components": [{"type": "TestRecorder"},
+           {"type": "TestNeedsTarget", "fields": {"_target": null, "_peers": [{"ref": "N"}]}}]}]})",
+       "scenes/bad.json: object 'N', component 'TestNeedsTarget', field '_target': a required reference is left empty"},
+      {R"({"type": "Scene", "objects": [{"name": "N", "components": [
+           {"type": "TestNeedsTarget", "fields": {"_target": {"ref": "N"}, "_peers": []}}]}]})",
+       "scenes/bad.json: object 'N', component 'TestNeedsTarget', field '_peers': a required reference is left empty"},
+      {R"({"type": "Scene", "objects": [{"name": "N", "components": [{"type": "TestRecorder"},
+           {"type": "TestNeedsTarget", "fields": {"_target": {"ref": "N"}, "_peers": [{"ref": "N"}, null]}}]}]})",
+       "scenes/bad.json: object 'N', component 'TestNeedsTarget', field '_peers': a required reference is left empty"},
+      // Filled by the scene's own override: the file is whole, so it loads.
+      {R"({"type": "Scene", "objects": [{"name": "Root", "children": [{"prefab": "prefabs/needy.json", "name": "Inst", )" +
+           filled + "}]}]}",
+       ""},
+      {R"({"type": "Scene", "objects": [{"name": "Root", "children": [{"prefab": "prefabs/needy.json", "name": "Inst"}]}]})",
+       "scenes/bad.json: object 'Root/Inst', component 'TestNeedsTarget', field '_target': a required reference is "
+       "left empty"},
+  };
+  auto prefab = std::make_unique<sb::Prefab>();
+  prefab->SetRoot(nlohmann::json::parse(needy));
+  sb::Assets::Add("prefabs/needy.json", std::move(prefab));
+  for (const Case& c : cases) EXPECT_EQ(Build(c.text), c.error) << c.text;
+
+  // The template on its own, at run time: refused, nothing made.
+  std::vector<std::string> errors;
+  sb::Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  EXPECT_EQ(world.ActiveScene().Instantiate(*sb::Assets::Load<sb::Prefab>("prefabs/needy.json")), nullptr);
+  sb::Log::SetSink(nullptr);
+  EXPECT_TRUE(world.ActiveScene().Roots().empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("object 'Needy', component 'TestNeedsTarget', field '_target'"), std::string::npos)
+      << errors[0];
+}
+
 TEST_F(Loader, ARefusedSceneLoadKeepsTheCurrentScene) {
   world.SetSceneBuilder([](sb::Scene& s, int index, std::string& err) {
     if (index == 2) return sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(R"({"type": "Scene", "objects": [{"x": 1}]})"), "b.json", s, err);
