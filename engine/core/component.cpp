@@ -67,6 +67,15 @@ void Component::InvokeByName(std::string_view method, float delaySeconds) {
 
 void Component::CancelInvokes() { GetWorld().CancelDelayedCalls(this); }
 
+void Component::ReportFault(std::string_view what) {
+  if (_faultReported) return;
+  _faultReported = true;
+  const TypeInfo* type = TypeRegistry::Instance().TypeOf(*this);
+  std::string path = GetGameObject().Name();
+  for (Transform* t = GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().Name() + "/" + path;
+  Log::Error((type ? type->name : std::string("a component")) + " on '" + path + "': " + std::string(what));
+}
+
 void Destroy(Object* object) {
   if (!object || !object->IsAlive()) return;
   if (auto* go = dynamic_cast<GameObject*>(object)) {

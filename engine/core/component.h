@@ -67,6 +67,12 @@ class Component : public Object {
   void InvokeByName(std::string_view method, float delaySeconds);
   void CancelInvokes();
 
+  // A fault content cannot rule out at load time (a sibling missing, a scene
+  // without its hub, a target destroyed): one error line naming the type and
+  // the object's path from its scene root, then silence, so a step that runs
+  // every frame does not flood the log.
+  void ReportFault(std::string_view what);
+
   // Lifecycle steps, empty by default. The per-frame ones a component does
   // not override note so on their first call, and the scene stops calling
   // them: a crowd's hundreds of renderers and bone parts cost the frame
@@ -124,6 +130,7 @@ class Component : public Object {
   bool _destroyPending = false;
   bool _destroyStepDone = false;
   bool _queuedFirstFrame = false;
+  bool _faultReported = false;
   size_t _sceneIndex = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "game/economy/balance_presenter.h"
 
 #include "engine/core/game_object.h"
-#include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "game/economy/big_numbers_formatter.h"
 
@@ -9,23 +8,19 @@ namespace game {
 
 void BalancePresenter::Reflect(sb::TypeBuilder<BalancePresenter>& t) {
   t.Field("_textPresenter", &BalancePresenter::_textPresenter)
-      .Field("_wallet", &BalancePresenter::_wallet)
+      .Field("_wallet", &BalancePresenter::_wallet).Required()
       .Method("Print", static_cast<void (BalancePresenter::*)()>(&BalancePresenter::Print))
       .Method("RefreshBalance", &BalancePresenter::RefreshBalance);
 }
 
 void BalancePresenter::OnFirstFrame() {
-  if (!_wallet) {
-    sb::Log::Error("BalancePresenter on '" + GetGameObject().Name() + "': _wallet is not set");
-    return;
-  }
   Print();
   _wallet->BalanceChanged.Add(this, &BalancePresenter::RefreshBalance);
 }
 
 int BalancePresenter::LastPritnedBalance() const {
   if (sb::Prefs::HasKey(LAST_PRINTED_AMOUNT_KEY)) return sb::Prefs::GetInt(LAST_PRINTED_AMOUNT_KEY, 0);
-  const int balance = _wallet ? _wallet->Balance() : 0;
+  const int balance = _wallet->Balance();
   sb::Prefs::SetInt(LAST_PRINTED_AMOUNT_KEY, balance);
   return balance;
 }
@@ -33,7 +28,6 @@ int BalancePresenter::LastPritnedBalance() const {
 void BalancePresenter::SetLastPritnedBalance(int value) { sb::Prefs::SetInt(LAST_PRINTED_AMOUNT_KEY, value); }
 
 void BalancePresenter::Print() {
-  if (!_wallet) return;
   if (LastPritnedBalance() != _wallet->Balance()) {
     RefreshBalance();
   } else {
@@ -42,7 +36,6 @@ void BalancePresenter::Print() {
 }
 
 void BalancePresenter::RefreshBalance() {
-  if (!_wallet) return;
   // A change while a count runs (a purchase during the count from a run's
   // payment) restarts from the wallet's new "before" value; two counts
   // writing the same label in turn would flicker between them.

@@ -9,7 +9,7 @@ namespace game {
 
 void ProgressLoaderToResult::OnEnable() {
   ReferencesHolder* refs = ReferencesHolder::Instance();
-  if (!refs || !_viewPrefab || !_viewsContainer) return;  // scene error
+  if (!refs) return ReportFault("the scene has no ReferencesHolder");
   // A second opening would otherwise add a second row beside the first.
   for (const sb::Ref<PlatformPassView>& v : _views) {
     if (!v) continue;
@@ -23,8 +23,8 @@ void ProgressLoaderToResult::OnEnable() {
 }
 
 void ProgressLoaderToResult::Reflect(sb::TypeBuilder<ProgressLoaderToResult>& t) {
-  t.Field("_viewPrefab", &ProgressLoaderToResult::_viewPrefab)
-      .Field("_viewsContainer", &ProgressLoaderToResult::_viewsContainer);
+  t.Field("_viewPrefab", &ProgressLoaderToResult::_viewPrefab).Required()
+      .Field("_viewsContainer", &ProgressLoaderToResult::_viewsContainer).Required();
 }
 
 }  // namespace game

@@ -19,21 +19,20 @@ size_t RewardsPresenter::ShownRewards() const {
 }
 
 void RewardsPresenter::CountRewards() {
-  if (!_rewardsAssigner) return;  // scene error
+  // The result screen's template leaves the assigner to the level that holds it.
+  if (!_rewardsAssigner) return ReportFault("_rewardsAssigner is empty");
   _rewardsAssigner->CountReward();
-  if (!_moneyField) return;  // scene error
   _moneyField->SetEnabled(false);
   const std::vector<CardReward>* rewards = _rewardsAssigner->CardRewards();
   for (size_t i = 0; i < ShownRewards(); ++i) {
     CardRewardPresenter* slot = _cardRewardPresenters[i].Get();
-    if (!slot) return;  // scene error
     slot->GetGameObject().SetActive(true);
     slot->PrepareView((*rewards)[i]);
   }
 }
 
 void RewardsPresenter::PrintRewards() {
-  if (!_moneyField || !_rewardsAssigner) return;  // scene error
+  if (!_rewardsAssigner) return ReportFault("_rewardsAssigner is empty");
   _moneyField->SetEnabled(true);
   _moneyField->SetText("x0");
   _count.Kill();
@@ -45,17 +44,15 @@ void RewardsPresenter::PrintRewards() {
       _moneyField.Get());
   const std::vector<CardReward>* rewards = _rewardsAssigner->CardRewards();
   for (size_t i = 0; i < ShownRewards(); ++i) {
-    CardRewardPresenter* slot = _cardRewardPresenters[i].Get();
-    if (!slot) return;  // scene error
-    slot->Print((*rewards)[i]);
+    _cardRewardPresenters[i]->Print((*rewards)[i]);
   }
 }
 
 void RewardsPresenter::Reflect(sb::TypeBuilder<RewardsPresenter>& t) {
-  t.Field("_moneyField", &RewardsPresenter::_moneyField)
+  t.Field("_moneyField", &RewardsPresenter::_moneyField).Required()
       .Field("_moneyCounterDuration", &RewardsPresenter::_moneyCounterDuration)
       .Field("_rewardsAssigner", &RewardsPresenter::_rewardsAssigner)
-      .Field("_cardRewardPresenters", &RewardsPresenter::_cardRewardPresenters)
+      .Field("_cardRewardPresenters", &RewardsPresenter::_cardRewardPresenters).Required()
       .Method("CountRewards", &RewardsPresenter::CountRewards)
       .Method("PrintRewards", &RewardsPresenter::PrintRewards);
 }

@@ -1,7 +1,6 @@
 #include "game/ui/canvases_manager.h"
 
 #include "engine/core/game_object.h"
-#include "engine/services/log.h"
 #include "game/flow/game_events_holder.h"
 #include "game/ui/finish_canvas.h"
 
@@ -16,41 +15,34 @@ void CanvasesManager::SetCanvases(UIElement* gameplay, FinishCanvas* gameOver, U
 
 void CanvasesManager::OnFirstFrame() {
   GameEventsHolder* hub = GameEventsHolder::Instance();
-  if (!hub) {
-    sb::Log::Error("CanvasesManager on '" + GetGameObject().Name() + "': the scene has no GameEventsHolder");
-    return;
-  }
+  if (!hub) return ReportFault("the scene has no GameEventsHolder");
   hub->PlayerDied.Add(this, &CanvasesManager::OnPlayerDied);
   hub->PlayerFinished.Add(this, &CanvasesManager::OnPlayerFinished);
   hub->GameplayStarted.Add(this, &CanvasesManager::OnGameplayStarted);
 }
 
 void CanvasesManager::ShowPauseCanvas() {
-  if (!_gameplayCanvas || !_pauseCanvas) return;  // scene error
   _gameplayCanvas->Hide(UIElement::Action());
   _pauseCanvas->Show(UIElement::Action());
 }
 
 void CanvasesManager::HidePauseCanvas() {
-  if (!_gameplayCanvas || !_pauseCanvas) return;  // scene error
   _pauseCanvas->Hide(UIElement::Action());
   _gameplayCanvas->Show(UIElement::Action());
 }
 
 void CanvasesManager::ShowFinishCanvas() {
-  if (_gameOverCanvas) _gameOverCanvas->Show(UIElement::Action());
+  _gameOverCanvas->Show(UIElement::Action());
 }
 
 void CanvasesManager::OnGameplayStarted() {
-  if (!_tutorialCanvas) return;  // scene error
   _tutorialCanvas->GetGameObject().SetActive(false);
-  if (_gameplayCanvas) _gameplayCanvas->Show(UIElement::Action());
+  _gameplayCanvas->Show(UIElement::Action());
 }
 
 void CanvasesManager::OnPlayerFinished() {
-  if (!_gameOverCanvas) return;  // scene error
   _gameOverCanvas->OnPlayerWin();
-  if (_gameplayCanvas) _gameplayCanvas->Hide(UIElement::Action());
+  _gameplayCanvas->Hide(UIElement::Action());
   // The camera arrives at the finish with the hero; a moment to see it
   // before the result covers it, when the designer gives one.
   if (_finishCanvasShowDelayOnWin > 0) Invoke(_finishCanvasShowDelayOnWin, [this] { ShowFinishCanvas(); });
@@ -58,7 +50,6 @@ void CanvasesManager::OnPlayerFinished() {
 }
 
 void CanvasesManager::OnPlayerDied() {
-  if (!_gameOverCanvas || !_gameplayCanvas) return;  // scene error
   _gameOverCanvas->OnPlayerLose();
   _gameplayCanvas->Hide(UIElement::Action());
   // A delayed call on this component: scaled time, so a pause holds it, and
@@ -67,10 +58,10 @@ void CanvasesManager::OnPlayerDied() {
 }
 
 void CanvasesManager::Reflect(sb::TypeBuilder<CanvasesManager>& t) {
-  t.Field("_gameplayCanvas", &CanvasesManager::_gameplayCanvas)
-      .Field("_gameOverCanvas", &CanvasesManager::_gameOverCanvas)
-      .Field("_pauseCanvas", &CanvasesManager::_pauseCanvas)
-      .Field("_tutorialCanvas", &CanvasesManager::_tutorialCanvas)
+  t.Field("_gameplayCanvas", &CanvasesManager::_gameplayCanvas).Required()
+      .Field("_gameOverCanvas", &CanvasesManager::_gameOverCanvas).Required()
+      .Field("_pauseCanvas", &CanvasesManager::_pauseCanvas).Required()
+      .Field("_tutorialCanvas", &CanvasesManager::_tutorialCanvas).Required()
       .Field("_finishCanvasShowDelayOnLose", &CanvasesManager::_finishCanvasShowDelayOnLose)
       .Field("_finishCanvasShowDelayOnWin", &CanvasesManager::_finishCanvasShowDelayOnWin)
       .Method("ShowPauseCanvas", &CanvasesManager::ShowPauseCanvas)

@@ -7,7 +7,6 @@ namespace game {
 
 void FinishCanvas::Show(Action callback) {
   GetGameObject().SetActive(true);
-  if (!_rewardsPresenter) return;  // scene error
   _rewardsPresenter->CountRewards();
   Call(callback);
 }
@@ -22,20 +21,16 @@ void FinishCanvas::OnPlayerWin() { Dress(_winBackground.Get(), _winTitle.Get(), 
 void FinishCanvas::OnPlayerLose() { Dress(_loseBackground.Get(), _loseTitle.Get(), _loseResultText); }
 
 void FinishCanvas::Dress(sb::Sprite* background, sb::Sprite* title, const std::string& text) {
-  // Each missing reference is a scene error that stops the dressing there.
-  if (!_background) return;
   _background->SetSprite(background);
-  if (!_title) return;
   _title->SetSprite(title);
-  if (!_resultField) return;
   _resultField->SetText(text);
 }
 
 void FinishCanvas::Reflect(sb::TypeBuilder<FinishCanvas>& t) {
-  t.Field("_rewardsPresenter", &FinishCanvas::_rewardsPresenter)
-      .Field("_background", &FinishCanvas::_background)
-      .Field("_title", &FinishCanvas::_title)
-      .Field("_resultField", &FinishCanvas::_resultField)
+  t.Field("_rewardsPresenter", &FinishCanvas::_rewardsPresenter).Required()
+      .Field("_background", &FinishCanvas::_background).Required()
+      .Field("_title", &FinishCanvas::_title).Required()
+      .Field("_resultField", &FinishCanvas::_resultField).Required()
       .Field("_winBackground", &FinishCanvas::_winBackground)
       .Field("_loseBackground", &FinishCanvas::_loseBackground)
       .Field("_winTitle", &FinishCanvas::_winTitle)

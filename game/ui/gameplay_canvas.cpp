@@ -6,14 +6,12 @@ namespace game {
 
 void GameplayCanvas::Show(Action callback) {
   GetGameObject().SetActive(true);
-  if (!_pauseButton) return;  // scene error
   _pauseButton->Show(Action());
   Call(callback);
   Showed.Invoke();
 }
 
 void GameplayCanvas::Hide(Action callback) {
-  if (!_pauseButton) return;  // scene error
   _pauseButton->Hide([self = sb::Ref<GameplayCanvas>(this), callback = std::move(callback)] {
     Call(callback);
     if (!self) return;
@@ -22,6 +20,6 @@ void GameplayCanvas::Hide(Action callback) {
   });
 }
 
-void GameplayCanvas::Reflect(sb::TypeBuilder<GameplayCanvas>& t) { t.Field("_pauseButton", &GameplayCanvas::_pauseButton); }
+void GameplayCanvas::Reflect(sb::TypeBuilder<GameplayCanvas>& t) { t.Field("_pauseButton", &GameplayCanvas::_pauseButton).Required(); }
 
 }  // namespace game

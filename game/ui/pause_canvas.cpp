@@ -7,7 +7,6 @@ namespace game {
 
 void PauseCanvas::Show(Action) {
   GetGameObject().SetActive(true);
-  if (!_pausePanel) return;  // scene error
   _pausePanel->GetTransform().SetLocalScale(sb::Vec3(0));
   _pausePanel->Show([self = sb::Ref<PauseCanvas>(this)] {
     if (self) self->Showed.Invoke();
@@ -15,7 +14,6 @@ void PauseCanvas::Show(Action) {
 }
 
 void PauseCanvas::Hide(Action) {
-  if (!_pausePanel) return;  // scene error
   _pausePanel->GetTransform().SetLocalScale(sb::Vec3(1));
   _pausePanel->Hide([self = sb::Ref<PauseCanvas>(this)] {
     if (!self) return;
@@ -24,6 +22,6 @@ void PauseCanvas::Hide(Action) {
   });
 }
 
-void PauseCanvas::Reflect(sb::TypeBuilder<PauseCanvas>& t) { t.Field("_pausePanel", &PauseCanvas::_pausePanel); }
+void PauseCanvas::Reflect(sb::TypeBuilder<PauseCanvas>& t) { t.Field("_pausePanel", &PauseCanvas::_pausePanel).Required(); }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/services/log.h"
 #include "game/flow/references_holder.h"
 #include "game/world/platform.h"
 
@@ -23,11 +22,7 @@ std::vector<sb::Ref<PlatformPassView>> MakePlatformPassViews(sb::Scene& scene, c
 
 void PlatformsPassProgressPresenter::OnFirstFrame() {
   ReferencesHolder* refs = ReferencesHolder::Instance();
-  if (!refs) {
-    sb::Log::Error("PlatformsPassProgressPresenter on '" + GetGameObject().Name() +
-                   "': the scene has no ReferencesHolder");
-    return;
-  }
+  if (!refs) return ReportFault("the scene has no ReferencesHolder");
   _platforms = refs->Platforms();
   CreateViews();
   for (const sb::Ref<Platform>& p : _platforms)
@@ -35,7 +30,6 @@ void PlatformsPassProgressPresenter::OnFirstFrame() {
 }
 
 void PlatformsPassProgressPresenter::CreateViews() {
-  if (!_viewPrefab || !_viewsContainer) return;  // scene error
   _views = MakePlatformPassViews(GetScene(), *_viewPrefab, *_viewsContainer, _platforms.size());
 }
 
@@ -48,8 +42,8 @@ void PlatformsPassProgressPresenter::OnPlatformCompleted(Platform* platform) {
 }
 
 void PlatformsPassProgressPresenter::Reflect(sb::TypeBuilder<PlatformsPassProgressPresenter>& t) {
-  t.Field("_viewPrefab", &PlatformsPassProgressPresenter::_viewPrefab)
-      .Field("_viewsContainer", &PlatformsPassProgressPresenter::_viewsContainer)
+  t.Field("_viewPrefab", &PlatformsPassProgressPresenter::_viewPrefab).Required()
+      .Field("_viewsContainer", &PlatformsPassProgressPresenter::_viewsContainer).Required()
       .Method("CreateViews", &PlatformsPassProgressPresenter::CreateViews);
 }
 

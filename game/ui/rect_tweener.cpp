@@ -17,7 +17,7 @@ void RectTweener::Hide(Action callback) {
 void RectTweener::TweenTo(sb::Vec3 target, float seconds, sb::Ease ease, Action callback, bool showing) {
   // A parent's enable step may ask before this component's creation step.
   if (!_rect) OnCreate();
-  if (!_rect) return;  // scene error: not a UI object
+  if (!_rect) return ReportFault("not on a UI object");
   _tween.Kill();
   _tween = StartTween(*_rect, target, seconds)
                .SetEase(ease)

@@ -10,7 +10,7 @@ void SafaArea::OnCreate() {
 }
 
 void SafaArea::UpdateSafeArea() {
-  if (!_rectTransform) return;  // scene error: not a UI object
+  if (!_rectTransform) return ReportFault("not on a UI object");
   const sb::Rect safe = sb::Screen::SafeArea();
   const sb::Vec2 screen = sb::Screen::Size();
   _rectTransform->SetAnchors(safe.Min() / screen, safe.Max() / screen);

@@ -1,7 +1,6 @@
 #include "game/world/platform.h"
 
 #include "engine/nav/nav_surface.h"
-#include "engine/services/log.h"
 #include "game/combat/damage_reciever.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/game_events_holder.h"
@@ -26,10 +25,6 @@ void Platform::GatherEnemies() {
 void Platform::OnCreate() {
   if (!_gathered) GatherEnemies();
   _navigationSurface.Reset(GetComponentInChildren<sb::NavSurface>(true));
-  if (!_playerDetector) {
-    sb::Log::Error("Platform '" + GetGameObject().Name() + "': _playerDetector is not set");
-    return;
-  }
   _playerDetector->GetGameObject().SetActive(false);
   _playerDetector->Detected.Add(this, &Platform::OnPlayerDetected);
 }
@@ -47,11 +42,11 @@ void Platform::OnFirstFrame() {
   if (GameEventsHolder* hub = GameEventsHolder::Instance())
     hub->GameplayStarted.Add(this, &Platform::OnGameplayStarted);
   else
-    sb::Log::Error("Platform '" + GetGameObject().Name() + "': the scene has no GameEventsHolder");
+    ReportFault("the scene has no GameEventsHolder");
 }
 
 void Platform::OnGameplayStarted() {
-  if (_playerDetector) _playerDetector->GetGameObject().SetActive(true);
+  _playerDetector->GetGameObject().SetActive(true);
 }
 
 void Platform::OnPlayerDetected(PlayerController* player) {
@@ -79,7 +74,7 @@ void Platform::OnAllEnemiesDied() {
 }
 
 void Platform::Reflect(sb::TypeBuilder<Platform>& t) {
-  t.Field("_playerDetector", &Platform::_playerDetector)
+  t.Field("_playerDetector", &Platform::_playerDetector).Required()
       .Field("OnCompleted", &Platform::OnCompleted)
       .Method("OnGameplayStarted", &Platform::OnGameplayStarted)
       .Method("OnAllEnemiesDied", &Platform::OnAllEnemiesDied);

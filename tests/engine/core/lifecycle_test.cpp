@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
+#include "engine/services/log.h"
 #include "support/recorder.h"
 
 using testing_support::Recorder;
@@ -186,6 +187,25 @@ TEST_F(Lifecycle, ActivationRunsParentsBeforeChildren) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"A:Enable"}));
   EXPECT_FALSE(b.ActiveInHierarchy());
   EXPECT_TRUE(b.GetTransform().Parent() == &a.GetTransform());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComponentFaults, AFaultIsLoggedOnceWithTheObjectsPath) {
+  testing_support::RegisterTestTypes();
+  sb::World world;
+  sb::GameObject& parent = world.ActiveScene().CreateObject("Level");
+  sb::GameObject& child = world.ActiveScene().CreateObject("Exit", &parent.GetTransform());
+  auto* recorder = child.AddComponent<Recorder>();
+  std::vector<std::string> errors;
+  sb::Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  for (int frame = 0; frame < 3; ++frame) recorder->ReportFault("the scene has no hub");
+  sb::Log::SetSink(nullptr);
+  EXPECT_EQ(errors, (std::vector<std::string>{"TestRecorder on 'Level/Exit': the scene has no hub"}));
 }
 
 }  // namespace
