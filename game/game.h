@@ -12,12 +12,16 @@ namespace game {
 void RegisterGameTypes(sb::TypeRegistry& registry);
 
 // How the current run stands, as the result screen would show it.
+enum class RunResult { None, Win, Lose };  // None while playing
+
 struct RunStatus {
-  std::string result = "none";  // "none" while playing, then "win" or "lose"
+  RunResult result = RunResult::None;
   int kills = 0;
   int money = 0;
   float health = 0;  // the hero's health left, as a fraction of his full health (0 to 1)
 };
+// The record lives on the world, so two worlds (two tests, a tool beside
+// the game) keep their own.
 RunStatus GetRunStatus(sb::World& world);
 
 }  // namespace game
