@@ -77,10 +77,19 @@ std::string PickedAbilityName() {
 // delay on a loss) and books the rewards; the summary waits for that.
 constexpr double kResultScreenSeconds = 2.5;
 
+const char* ResultText(game::RunResult result) {
+  switch (result) {
+    case game::RunResult::Win: return "win";
+    case game::RunResult::Lose: return "lose";
+    case game::RunResult::None: break;
+  }
+  return "timeout";
+}
+
 void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status) {
   nlohmann::ordered_json summary = {{"level", level},
                                     {"ability", PickedAbilityName()},
-                                    {"result", status.result == "none" ? "timeout" : status.result},
+                                    {"result", ResultText(status.result)},
                                     {"seconds", std::round(seconds * 100.0) / 100.0},
                                     {"kills", status.kills},
                                     {"money", status.money},
@@ -116,6 +125,17 @@ std::unique_ptr<Bot> MakePlayer(const Options& opt) {
   return bot;
 }
 
+// How a session ended. Only a player who never got a result fails it: a
+// scene left to itself until the limit is what was asked for.
+enum class SessionEnd {
+  Played,           // every run ended, or nobody played until the limit
+  NoLevelStarted,   // the player never got from the menu into a level
+  RunUnfinished,    // the player reached neither a win nor a loss in time
+  NextRunMissing,   // the result screen did not lead into the next run
+};
+
+int ExitCodeOf(SessionEnd end) { return end == SessionEnd::Played ? 0 : 3; }
+
 // Follows the runs of a session, one step at a time, and prints one summary
 // line per run: a run is one level scene, from its start to a win, a loss
 // or the time limit; with --runs the player goes on from the result screen
@@ -132,48 +152,55 @@ class RunTracker {
   bool AfterStep(sb::World& world) {
     const void* hub = game::GameEventsHolder::Instance();
     switch (_phase) {
-      case Phase::Outside:
-        // A person (or nobody) in the menu counts as a run there; a player
-        // is given the time limit to start a level from it.
-        if (hub || !_hasPlayer) return Begin(world, hub), true;
-        if ((_idle += kFrameStep) > _limit) {
-          std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", _limit);
-          return Stop(3);
-        }
-        return true;
-      case Phase::Playing:
-        if (hub != _hub) return End(world);  // another scene took over
-        _status = game::GetRunStatus(world);
-        ++_frames;
-        _seconds += kFrameStep;
-        if (_status.result != "none") _phase = Phase::Result;
-        else if (_seconds >= _limit) return End(world);
-        return true;
-      case Phase::Result:
-        if (hub != _hub || (_idle += kFrameStep) >= kResultScreenSeconds) return End(world);
-        return true;
-      case Phase::Between:
-        if (hub != _hub) {
-          _phase = Phase::Outside;
-          _idle = 0;
-          return AfterStep(world);
-        }
-        if ((_idle += kFrameStep) >= 30.0) {
-          std::fprintf(stderr, "skybrawl: the next run did not start from the result screen\n");
-          return Stop(3);
-        }
-        return true;
+      case Phase::Outside: return StepOutside(world, hub);
+      case Phase::Playing: return StepPlaying(world, hub);
+      case Phase::Result: return StepResult(world, hub);
+      case Phase::Between: return StepBetween(world, hub);
       case Phase::Done: return false;
     }
     return false;
   }
 
-  int ExitCode() const { return _exitCode; }
+  int ExitCode() const { return ExitCodeOf(_end); }
 
  private:
   enum class Phase { Outside, Playing, Result, Between, Done };
 
-  void Begin(sb::World& world, const void* hub) {
+  // A person (or nobody) in the menu counts as a run there; a player is
+  // given the time limit to start a level from it.
+  bool StepOutside(sb::World& world, const void* hub) {
+    if (hub || !_hasPlayer) return Begin(world, hub);
+    if ((_idle += kFrameStep) > _limit) return Stop(SessionEnd::NoLevelStarted);
+    return true;
+  }
+
+  bool StepPlaying(sb::World& world, const void* hub) {
+    if (hub != _hub) return End(world);  // another scene took over
+    _status = game::GetRunStatus(world);
+    ++_frames;
+    _seconds += kFrameStep;
+    if (_status.result != game::RunResult::None) _phase = Phase::Result;
+    else if (_seconds >= _limit) return End(world);
+    return true;
+  }
+
+  // The result screen opens and books the rewards before the line is printed.
+  bool StepResult(sb::World& world, const void* hub) {
+    if (hub != _hub || (_idle += kFrameStep) >= kResultScreenSeconds) return End(world);
+    return true;
+  }
+
+  bool StepBetween(sb::World& world, const void* hub) {
+    if (hub != _hub) {
+      _phase = Phase::Outside;
+      _idle = 0;
+      return AfterStep(world);
+    }
+    if ((_idle += kFrameStep) >= kNextRunSeconds) return Stop(SessionEnd::NextRunMissing);
+    return true;
+  }
+
+  bool Begin(sb::World& world, const void* hub) {
     _phase = Phase::Playing;
     _hub = hub;
     _level = world.ActiveScene().BuildIndex();
@@ -181,25 +208,33 @@ class RunTracker {
     _idle = 0;
     _frames = 0;
     _status = {};
+    return true;
   }
 
   bool End(sb::World& world) {
     // Once another scene has taken over, the last status seen in ours stands.
     if (game::GameEventsHolder::Instance() == _hub) _status = game::GetRunStatus(world);
     PrintSummary(_level, _seconds, _frames, _status);
-    const bool ended = _status.result == "win" || _status.result == "lose";
-    if (!ended) return Stop(_hasPlayer ? 3 : 0);
-    if (--_runsLeft == 0) return Stop(0);
+    if (_status.result == game::RunResult::None)
+      return Stop(_hasPlayer ? SessionEnd::RunUnfinished : SessionEnd::Played);
+    if (--_runsLeft == 0) return Stop(SessionEnd::Played);
     _phase = Phase::Between;
     _idle = 0;
     return true;
   }
 
-  bool Stop(int exitCode) {
-    _exitCode = exitCode;
+  bool Stop(SessionEnd end) {
+    if (end == SessionEnd::NoLevelStarted)
+      std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", _limit);
+    else if (end == SessionEnd::NextRunMissing)
+      std::fprintf(stderr, "skybrawl: the next run did not start from the result screen\n");
+    _end = end;
     _phase = Phase::Done;
     return false;
   }
+
+  // How long the result screen may take to lead into the next run.
+  static constexpr double kNextRunSeconds = 30.0;
 
   const double _limit;
   const bool _hasPlayer;
@@ -210,7 +245,7 @@ class RunTracker {
   double _seconds = 0, _idle = 0;
   uint64_t _frames = 0;
   game::RunStatus _status;
-  int _exitCode = 0;
+  SessionEnd _end = SessionEnd::Played;
 };
 
 int RunHeadless(sb::World& world, const Options& opt) {
