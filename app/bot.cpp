@@ -271,91 +271,92 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
   return true;
 }
 
+namespace {
+
+// Where the hero stands among the platforms: the one he is on (or nearest
+// to), and whether every platform's enemies are down.
+struct PlatformSurvey {
+  game::Platform* here = nullptr;
+  bool allCleared = true;
+};
+
+PlatformSurvey SurveyPlatforms(game::ReferencesHolder& refs, sb::Vec3 me) {
+  PlatformSurvey survey;
+  float best = std::numeric_limits<float>::max();
+  for (const auto& p : refs.Platforms()) {
+    if (!p) continue;
+    for (const auto& e : p->EnemyControllers())
+      if (Standing(e.Get())) survey.allCleared = false;
+    const float d = FlatDistance(me, p->GetTransform().Position());
+    if (d < best) best = d, survey.here = p.Get();
+  }
+  return survey;
+}
+
+}  // namespace
+
 void Bot::DriveLevel(sb::World& world) {
   sb::Input& input = world.GetInput();
   _anchor = sb::Vec2(sb::Screen::Width() * 0.5f, sb::Screen::Height() * 0.27f);
-  if (!_touched) {
-    // The first touch starts the run; give the level a moment to settle.
-    if (!_held && SceneSeconds() >= 0.08) {
-      input.InjectPointerDown(_anchor);
-      _held = true;
-    } else if (_held && SceneSeconds() >= 0.13) {
-      Stand(input);
-      _touched = true;
-    }
-    return;
-  }
+  if (!_touched) return StartRun(input);
   if (_standStill) return;
   if (_continueAfterResult && TapButtonLabelled(world, "MENU")) return;
   game::ReferencesHolder* refs = game::ReferencesHolder::Instance();
   game::PlayerController* hero = refs ? refs->Player() : nullptr;
-  if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) {
-    Stand(input);
-    return;
-  }
+  if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) return Stand(input);
   const sb::Vec3 me = hero->GetTransform().Position();
-
-  // A moving elevator carries the hero: nothing to do until it stops.
   auto* elevator = world.ActiveScene().FindObjectOfType<game::Elevator>();
-  if (elevator) {
-    sb::Vec3 p = elevator->GetTransform().Position();
-    bool moving = glm::length(p - _lastElevatorPosition) > 1e-3f;
-    _lastElevatorPosition = p;
-    if (moving) {
-      Stand(input);
-      return;
-    }
-  }
+  // A moving elevator carries the hero: nothing to do until it stops.
+  if (elevator && ElevatorMoved(*elevator)) return Stand(input);
+  const PlatformSurvey survey = SurveyPlatforms(*refs, me);
+  if (survey.here && Fight(input, *survey.here, *hero, me)) return;
+  MoveOn(input, *refs, elevator, me, survey.allCleared);
+}
 
-  // The platform the hero is on, or nearest to.
-  game::Platform* here = nullptr;
-  float best = std::numeric_limits<float>::max();
-  bool allCleared = true;
-  for (const auto& p : refs->Platforms()) {
-    if (!p) continue;
-    bool cleared = true;
-    for (const auto& e : p->EnemyControllers())
-      if (Standing(e.Get())) cleared = false;
-    if (!cleared) allCleared = false;
-    float d = FlatDistance(me, p->GetTransform().Position());
-    if (d < best) best = d, here = p.Get();
+void Bot::StartRun(sb::Input& input) {
+  // The first touch starts the run; give the level a moment to settle.
+  if (!_held && SceneSeconds() >= 0.08) {
+    input.InjectPointerDown(_anchor);
+    _held = true;
+  } else if (_held && SceneSeconds() >= 0.13) {
+    Stand(input);
+    _touched = true;
   }
+}
 
-  if (here) {
-    const game::EnemyController* target = nullptr;
-    float nearest = std::numeric_limits<float>::max();
-    bool anyAwake = false;
-    for (const auto& e : here->EnemyControllers()) {
-      if (!Standing(e.Get())) continue;
-      if (e->HasTarget()) anyAwake = true;
-      float d = FlatDistance(me, e->GetTransform().Position());
-      if (d < nearest) nearest = d, target = e.Get();
-    }
-    if (target) {
-      // Sleeping enemies wake when the hero steps onto their platform.
-      if (!anyAwake) {
-        // The platform's origin may lie on its rim, where the elevator docks;
-        // heading for the nearest enemy always leads across the arena.
-        WalkToward(input, me, target->GetTransform().Position());
-      } else if (nearest > EngageDistance(*hero)) {
-        WalkToward(input, me, target->GetTransform().Position());
-      } else {
-        Stand(input);
-      }
-      return;
-    }
-  }
+bool Bot::ElevatorMoved(game::Elevator& elevator) {
+  const sb::Vec3 p = elevator.GetTransform().Position();
+  const bool moved = glm::length(p - _lastElevatorPosition) > 1e-3f;
+  _lastElevatorPosition = p;
+  return moved;
+}
 
-  game::FinishPlatform* finish = refs->FinishPlatform();
-  if (allCleared && finish && FlatDistance(me, finish->GetTransform().Position()) < kFinishReach) {
-    WalkToward(input, me, finish->GetTransform().Position());
-    return;
+bool Bot::Fight(sb::Input& input, game::Platform& here, const game::PlayerController& hero, sb::Vec3 me) {
+  const game::EnemyController* target = nullptr;
+  float nearest = std::numeric_limits<float>::max();
+  bool anyAwake = false;
+  for (const auto& e : here.EnemyControllers()) {
+    if (!Standing(e.Get())) continue;
+    if (e->HasTarget()) anyAwake = true;
+    const float d = FlatDistance(me, e->GetTransform().Position());
+    if (d < nearest) nearest = d, target = e.Get();
   }
-  if (elevator) {
-    // Board and wait for the ride.
-    WalkToward(input, me, elevator->GetTransform().Position());
-    return;
-  }
+  if (!target) return false;
+  // Sleeping enemies wake when the hero steps onto their platform. The
+  // platform's origin may lie on its rim, where the elevator docks; heading
+  // for the nearest enemy always leads across the arena.
+  if (!anyAwake || nearest > EngageDistance(hero)) WalkToward(input, me, target->GetTransform().Position());
+  else Stand(input);
+  return true;
+}
+
+void Bot::MoveOn(sb::Input& input, game::ReferencesHolder& refs, game::Elevator* elevator, sb::Vec3 me,
+                 bool allCleared) {
+  game::FinishPlatform* finish = refs.FinishPlatform();
+  if (allCleared && finish && FlatDistance(me, finish->GetTransform().Position()) < kFinishReach)
+    return WalkToward(input, me, finish->GetTransform().Position());
+  // Board and wait for the ride.
+  if (elevator) return WalkToward(input, me, elevator->GetTransform().Position());
   Stand(input);
 }
 

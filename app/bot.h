@@ -19,7 +19,11 @@
 
 namespace game {
 class AbbilityPicker;
-}
+class Elevator;
+class Platform;
+class PlayerController;
+class ReferencesHolder;
+}  // namespace game
 
 namespace app {
 
@@ -36,7 +40,16 @@ class Bot {
   void SetContinueAfterResult(bool value) { _continueAfterResult = value; }
 
  private:
+  // One step of a level, in its phases: the first touch, waiting out a
+  // ride, fighting on the hero's platform, then on to the elevator or the finish.
   void DriveLevel(sb::World& world);
+  void StartRun(sb::Input& input);
+  // Whether the elevator moved since the last look.
+  bool ElevatorMoved(game::Elevator& elevator);
+  // Walks to or stands by the nearest enemy standing on here; false when none is.
+  bool Fight(sb::Input& input, game::Platform& here, const game::PlayerController& hero, sb::Vec3 me);
+  void MoveOn(sb::Input& input, game::ReferencesHolder& refs, game::Elevator* elevator, sb::Vec3 me,
+              bool allCleared);
   // One step of the menu; false when the menu has no card strip.
   bool DriveMenu(sb::World& world, game::AbbilityPicker& picker);
   // Goes on with a drag or tap begun on an earlier frame; true while one runs.
