@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/data/json_file.h"
+#include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
 
 namespace sb {
@@ -235,169 +236,204 @@ AnimationClip* ReadClipRef(const Json& j, ReadContext& ctx) {
 
 }  // namespace
 
-bool AnimatorController::ReadFile(AnimatorController& c, const Json& file, ReadContext& ctx) {
-  ctx.SetComponent("AnimatorController");
-  c._parameters.clear();
-  c._layers.clear();
-  c._dirty = true;
-  if (!OnlyKeys(file, {"type", "generated_by", "parameters", "layers"}, "a controller", ctx)) return false;
+// One controller file into c. Each phase reads one part of the file and
+// returns false with ctx's error set at the first problem.
+class ControllerFileReader {
+ public:
+  ControllerFileReader(AnimatorController& c, ReadContext& ctx) : _c(c), _ctx(ctx) {}
 
-  if (file.contains("parameters")) {
-    ctx.SetField("parameters");
-    const Json& ps = file["parameters"];
-    if (!ps.is_array()) return ctx.Fail("an array of parameters", ps);
-    for (size_t i = 0; i < ps.size(); ++i) {
-      ctx.PushIndex(i);
-      const Json& pj = ps[i];
-      if (!pj.is_object()) return ctx.Fail("a parameter {\"name\", \"type\"}", pj);
-      if (!OnlyKeys(pj, {"name", "type", "default"}, "a parameter", ctx)) return false;
-      std::string name, type;
-      if (!ReadString(pj, "name", name, ctx) || !ReadString(pj, "type", type, ctx)) return false;
-      AnimatorParameterType t;
-      if (!ParseType(type, t)) return ctx.FailMessage("parameter type '" + type + "': expected Float, Int, Bool or Trigger");
-      if (c.IndexOfParameter(name) >= 0) return ctx.FailMessage("parameter '" + name + "' declared twice");
-      float def = 0;
-      if (pj.contains("default")) {
-        const Json& d = pj["default"];
-        if (d.is_boolean()) def = d.get<bool>() ? 1.0f : 0.0f;
-        else if (!detail::NumberAs(d, def)) return ctx.Fail("a number or a bool", d);
-      }
-      c.AddParameter(name, t, def);
-      ctx.PopIndex();
+  bool Read(const Json& file) {
+    _ctx.SetComponent("AnimatorController");
+    _c._parameters.clear();
+    _c._layers.clear();
+    _c._dirty = true;
+    if (!OnlyKeys(file, {"type", "generated_by", "parameters", "layers"}, "a controller", _ctx)) return false;
+    if (file.contains("parameters") && !ReadParameters(file["parameters"])) return false;
+    _ctx.SetField("layers");
+    if (!file.contains("layers") || !file["layers"].is_array() || file["layers"].empty())
+      return _ctx.FailMessage("a controller needs a non-empty \"layers\" array");
+    const Json& ls = file["layers"];
+    for (size_t li = 0; li < ls.size(); ++li) {
+      _ctx.PushIndex(li);
+      if (!ReadLayer(ls[li], li)) return false;
+      _ctx.PopIndex();
     }
+    _c.Prepare();
+    return true;
   }
 
-  ctx.SetField("layers");
-  if (!file.contains("layers") || !file["layers"].is_array() || file["layers"].empty())
-    return ctx.FailMessage("a controller needs a non-empty \"layers\" array");
-  const Json& ls = file["layers"];
-  for (size_t li = 0; li < ls.size(); ++li) {
-    ctx.PushIndex(li);
-    const Json& lj = ls[li];
-    if (!lj.is_object()) return ctx.Fail("a layer object", lj);
-    if (!OnlyKeys(lj, {"name", "weight", "blending", "mask", "defaultState", "states", "transitions"}, "a layer", ctx))
+ private:
+  bool ReadParameters(const Json& ps) {
+    _ctx.SetField("parameters");
+    if (!ps.is_array()) return _ctx.Fail("an array of parameters", ps);
+    for (size_t i = 0; i < ps.size(); ++i) {
+      _ctx.PushIndex(i);
+      if (!ReadParameter(ps[i])) return false;
+      _ctx.PopIndex();
+    }
+    return true;
+  }
+
+  bool ReadParameter(const Json& pj) {
+    if (!pj.is_object()) return _ctx.Fail("a parameter {\"name\", \"type\"}", pj);
+    if (!OnlyKeys(pj, {"name", "type", "default"}, "a parameter", _ctx)) return false;
+    std::string name, type;
+    if (!ReadString(pj, "name", name, _ctx) || !ReadString(pj, "type", type, _ctx)) return false;
+    AnimatorParameterType t;
+    if (!ParseType(type, t)) return _ctx.FailMessage("parameter type '" + type + "': expected Float, Int, Bool or Trigger");
+    if (_c.IndexOfParameter(name) >= 0) return _ctx.FailMessage("parameter '" + name + "' declared twice");
+    float def = 0;
+    if (pj.contains("default")) {
+      const Json& d = pj["default"];
+      if (d.is_boolean()) def = d.get<bool>() ? 1.0f : 0.0f;
+      else if (!detail::NumberAs(d, def)) return _ctx.Fail("a number or a bool", d);
+    }
+    _c.AddParameter(name, t, def);
+    return true;
+  }
+
+  bool ReadLayer(const Json& lj, size_t li) {
+    if (!lj.is_object()) return _ctx.Fail("a layer object", lj);
+    if (!OnlyKeys(lj, {"name", "weight", "blending", "mask", "defaultState", "states", "transitions"}, "a layer", _ctx))
       return false;
     std::string name = "Layer " + std::to_string(li);
-    if (lj.contains("name") && !ReadString(lj, "name", name, ctx)) return false;
+    if (lj.contains("name") && !ReadString(lj, "name", name, _ctx)) return false;
     float weight = li == 0 ? 1.0f : 0.0f;
-    if (!ReadFloatKey(lj, "weight", weight, ctx)) return false;
+    if (!ReadFloatKey(lj, "weight", weight, _ctx)) return false;
     if (lj.contains("blending") && lj["blending"] != "Override")
-      return ctx.Fail("\"blending\": \"Override\"", lj["blending"]);
+      return _ctx.Fail("\"blending\": \"Override\"", lj["blending"]);
     std::vector<std::string> mask;
-    if (lj.contains("mask") && !FieldCodec<std::vector<std::string>>::Read(lj["mask"], mask, ctx)) return false;
-    int layer = c.AddLayer(name, weight, std::move(mask));
+    if (lj.contains("mask") && !FieldCodec<std::vector<std::string>>::Read(lj["mask"], mask, _ctx)) return false;
+    const int layer = _c.AddLayer(name, weight, std::move(mask));
 
     if (!lj.contains("states") || !lj["states"].is_array() || lj["states"].empty())
-      return ctx.FailMessage("layer '" + name + "' needs a non-empty \"states\" array");
-    const Json& ss = lj["states"];
-    for (size_t si = 0; si < ss.size(); ++si) {
-      const Json& sj = ss[si];
-      if (!sj.is_object()) return ctx.Fail("a state object", sj);
-      if (!OnlyKeys(sj, {"name", "clip", "blend", "speed", "speedParameter", "loop"}, "a state", ctx)) return false;
-      std::string sname;
-      if (!ReadString(sj, "name", sname, ctx)) return false;
-      if (c.IndexOfState(layer, sname) >= 0) return ctx.FailMessage("state '" + sname + "' declared twice");
-      int s = -1;
-      if (sj.contains("clip")) {
-        AnimationClip* clip = ReadClipRef(sj["clip"], ctx);
-        if (!clip) return false;
-        s = c.AddState(layer, sname, clip);
-      } else if (sj.contains("blend")) {
-        const Json& bj = sj["blend"];
-        std::string param;
-        if (!bj.is_object() || !ReadString(bj, "parameter", param, ctx)) return false;
-        int p = c.IndexOfParameter(param);
-        if (p < 0 || c._parameters[p].type != AnimatorParameterType::Float)
-          return ctx.FailMessage("state '" + sname + "': blend parameter '" + param + "' is not a declared Float");
-        if (!bj.contains("motions") || !bj["motions"].is_array() || bj["motions"].empty())
-          return ctx.FailMessage("state '" + sname + "': a blend needs a non-empty \"motions\" array");
-        std::vector<std::pair<AnimationClip*, float>> motions;
-        for (const Json& mj : bj["motions"]) {
-          if (!mj.is_object() || !mj.contains("clip")) return ctx.Fail("{\"clip\": path, \"threshold\": x}", mj);
-          AnimationClip* clip = ReadClipRef(mj["clip"], ctx);
-          if (!clip) return false;
-          float th = 0;
-          if (!ReadFloatKey(mj, "threshold", th, ctx)) return false;
-          motions.emplace_back(clip, th);
-        }
-        s = c.AddBlendState(layer, sname, param, std::move(motions));
-      } else {
-        s = c.AddState(layer, sname, nullptr);
-      }
-      AnimatorState& st = c._layers[layer].states[s];
-      if (!ReadFloatKey(sj, "speed", st.speed, ctx)) return false;
-      if (sj.contains("speedParameter")) {
-        std::string param;
-        if (!ReadString(sj, "speedParameter", param, ctx)) return false;
-        st.speedParameter = c.IndexOfParameter(param);
-        if (st.speedParameter < 0) return ctx.FailMessage("state '" + sname + "': unknown speed parameter '" + param + "'");
-      }
-      if (sj.contains("loop")) {
-        bool loop = false;
-        if (!FieldCodec<bool>::Read(sj["loop"], loop, ctx)) return false;
-        st.loop = loop ? 1 : 0;
-      }
-    }
+      return _ctx.FailMessage("layer '" + name + "' needs a non-empty \"states\" array");
+    for (const Json& sj : lj["states"])
+      if (!ReadState(sj, layer)) return false;
     if (lj.contains("defaultState")) {
       std::string def;
-      if (!ReadString(lj, "defaultState", def, ctx)) return false;
-      int d = c.IndexOfState(layer, def);
-      if (d < 0) return ctx.FailMessage("layer '" + name + "': default state '" + def + "' is not one of its states");
-      c._layers[layer].defaultState = d;
+      if (!ReadString(lj, "defaultState", def, _ctx)) return false;
+      const int d = _c.IndexOfState(layer, def);
+      if (d < 0) return _ctx.FailMessage("layer '" + name + "': default state '" + def + "' is not one of its states");
+      _c._layers[layer].defaultState = d;
     }
-
-    if (lj.contains("transitions")) {
-      const Json& ts = lj["transitions"];
-      if (!ts.is_array()) return ctx.Fail("an array of transitions", ts);
-      for (const Json& tj : ts) {
-        if (!tj.is_object()) return ctx.Fail("a transition object", tj);
-        if (!OnlyKeys(tj, {"from", "to", "conditions", "exitTime", "duration", "fixedDuration", "offset",
-                           "canTransitionToSelf"},
-                      "a transition", ctx))
-          return false;
-        std::string from, to;
-        if (!ReadString(tj, "from", from, ctx) || !ReadString(tj, "to", to, ctx)) return false;
-        if (from != "Any" && c.IndexOfState(layer, from) < 0)
-          return ctx.FailMessage("transition from unknown state '" + from + "'");
-        if (c.IndexOfState(layer, to) < 0) return ctx.FailMessage("transition to unknown state '" + to + "'");
-        AnimatorTransition& t = c.AddTransition(layer, from, to);
-        if (tj.contains("exitTime")) {
-          t.hasExitTime = true;
-          if (!ReadFloatKey(tj, "exitTime", t.exitTime, ctx)) return false;
-        }
-        if (!ReadFloatKey(tj, "duration", t.duration, ctx) || !ReadBoolKey(tj, "fixedDuration", t.fixedDuration, ctx) ||
-            !ReadFloatKey(tj, "offset", t.offset, ctx) ||
-            !ReadBoolKey(tj, "canTransitionToSelf", t.canTransitionToSelf, ctx))
-          return false;
-        if (tj.contains("conditions")) {
-          const Json& cs = tj["conditions"];
-          if (!cs.is_array()) return ctx.Fail("an array of conditions", cs);
-          for (const Json& cj : cs) {
-            if (!cj.is_object()) return ctx.Fail("a condition {\"parameter\", \"mode\", \"threshold\"}", cj);
-            if (!OnlyKeys(cj, {"parameter", "mode", "threshold"}, "a condition", ctx)) return false;
-            std::string param, mode = "If";
-            if (!ReadString(cj, "parameter", param, ctx)) return false;
-            if (cj.contains("mode") && !ReadString(cj, "mode", mode, ctx)) return false;
-            int p = c.IndexOfParameter(param);
-            if (p < 0) return ctx.FailMessage("condition on unknown parameter '" + param + "'");
-            ConditionMode m;
-            if (!ParseMode(mode, m)) return ctx.FailMessage("condition mode '" + mode + "' is not If, IfNot, Greater, Less, Equals or NotEqual");
-            AnimatorParameterType pt = c._parameters[p].type;
-            bool boolish = pt == AnimatorParameterType::Bool || pt == AnimatorParameterType::Trigger;
-            bool boolMode = m == ConditionMode::If || m == ConditionMode::IfNot;
-            if (boolish != boolMode)
-              return ctx.FailMessage("condition '" + mode + "' does not fit parameter '" + param + "'");
-            float th = 0;
-            if (!ReadFloatKey(cj, "threshold", th, ctx)) return false;
-            t.conditions.push_back(AnimatorCondition{p, m, th});
-          }
-        }
-      }
-    }
-    ctx.PopIndex();
+    if (!lj.contains("transitions")) return true;
+    const Json& ts = lj["transitions"];
+    if (!ts.is_array()) return _ctx.Fail("an array of transitions", ts);
+    for (const Json& tj : ts)
+      if (!ReadTransition(tj, layer)) return false;
+    return true;
   }
-  c.Prepare();
-  return true;
+
+  bool ReadState(const Json& sj, int layer) {
+    if (!sj.is_object()) return _ctx.Fail("a state object", sj);
+    if (!OnlyKeys(sj, {"name", "clip", "blend", "speed", "speedParameter", "loop"}, "a state", _ctx)) return false;
+    std::string sname;
+    if (!ReadString(sj, "name", sname, _ctx)) return false;
+    if (_c.IndexOfState(layer, sname) >= 0) return _ctx.FailMessage("state '" + sname + "' declared twice");
+    int s = -1;
+    if (sj.contains("clip")) {
+      AnimationClip* clip = ReadClipRef(sj["clip"], _ctx);
+      if (!clip) return false;
+      s = _c.AddState(layer, sname, clip);
+    } else if (sj.contains("blend")) {
+      if (!ReadBlend(sj["blend"], layer, sname, s)) return false;
+    } else {
+      s = _c.AddState(layer, sname, nullptr);
+    }
+    AnimatorState& st = _c._layers[layer].states[s];
+    if (!ReadFloatKey(sj, "speed", st.speed, _ctx)) return false;
+    if (sj.contains("speedParameter")) {
+      std::string param;
+      if (!ReadString(sj, "speedParameter", param, _ctx)) return false;
+      st.speedParameter = _c.IndexOfParameter(param);
+      if (st.speedParameter < 0) return _ctx.FailMessage("state '" + sname + "': unknown speed parameter '" + param + "'");
+    }
+    if (sj.contains("loop")) {
+      bool loop = false;
+      if (!FieldCodec<bool>::Read(sj["loop"], loop, _ctx)) return false;
+      st.loop = loop ? 1 : 0;
+    }
+    return true;
+  }
+
+  // A 1D blend state; its index in state.
+  bool ReadBlend(const Json& bj, int layer, const std::string& sname, int& state) {
+    std::string param;
+    if (!bj.is_object() || !ReadString(bj, "parameter", param, _ctx)) return false;
+    const int p = _c.IndexOfParameter(param);
+    if (p < 0 || _c._parameters[p].type != AnimatorParameterType::Float)
+      return _ctx.FailMessage("state '" + sname + "': blend parameter '" + param + "' is not a declared Float");
+    if (!bj.contains("motions") || !bj["motions"].is_array() || bj["motions"].empty())
+      return _ctx.FailMessage("state '" + sname + "': a blend needs a non-empty \"motions\" array");
+    std::vector<std::pair<AnimationClip*, float>> motions;
+    for (const Json& mj : bj["motions"]) {
+      if (!mj.is_object() || !mj.contains("clip")) return _ctx.Fail("{\"clip\": path, \"threshold\": x}", mj);
+      AnimationClip* clip = ReadClipRef(mj["clip"], _ctx);
+      if (!clip) return false;
+      float th = 0;
+      if (!ReadFloatKey(mj, "threshold", th, _ctx)) return false;
+      motions.emplace_back(clip, th);
+    }
+    state = _c.AddBlendState(layer, sname, param, std::move(motions));
+    return true;
+  }
+
+  bool ReadTransition(const Json& tj, int layer) {
+    if (!tj.is_object()) return _ctx.Fail("a transition object", tj);
+    if (!OnlyKeys(tj, {"from", "to", "conditions", "exitTime", "duration", "fixedDuration", "offset",
+                       "canTransitionToSelf"},
+                  "a transition", _ctx))
+      return false;
+    std::string from, to;
+    if (!ReadString(tj, "from", from, _ctx) || !ReadString(tj, "to", to, _ctx)) return false;
+    if (from != "Any" && _c.IndexOfState(layer, from) < 0)
+      return _ctx.FailMessage("transition from unknown state '" + from + "'");
+    if (_c.IndexOfState(layer, to) < 0) return _ctx.FailMessage("transition to unknown state '" + to + "'");
+    AnimatorTransition& t = _c.AddTransition(layer, from, to);
+    if (tj.contains("exitTime")) {
+      t.hasExitTime = true;
+      if (!ReadFloatKey(tj, "exitTime", t.exitTime, _ctx)) return false;
+    }
+    if (!ReadFloatKey(tj, "duration", t.duration, _ctx) || !ReadBoolKey(tj, "fixedDuration", t.fixedDuration, _ctx) ||
+        !ReadFloatKey(tj, "offset", t.offset, _ctx) ||
+        !ReadBoolKey(tj, "canTransitionToSelf", t.canTransitionToSelf, _ctx))
+      return false;
+    if (!tj.contains("conditions")) return true;
+    const Json& cs = tj["conditions"];
+    if (!cs.is_array()) return _ctx.Fail("an array of conditions", cs);
+    for (const Json& cj : cs)
+      if (!ReadCondition(cj, t)) return false;
+    return true;
+  }
+
+  bool ReadCondition(const Json& cj, AnimatorTransition& t) {
+    if (!cj.is_object()) return _ctx.Fail("a condition {\"parameter\", \"mode\", \"threshold\"}", cj);
+    if (!OnlyKeys(cj, {"parameter", "mode", "threshold"}, "a condition", _ctx)) return false;
+    std::string param, mode = "If";
+    if (!ReadString(cj, "parameter", param, _ctx)) return false;
+    if (cj.contains("mode") && !ReadString(cj, "mode", mode, _ctx)) return false;
+    const int p = _c.IndexOfParameter(param);
+    if (p < 0) return _ctx.FailMessage("condition on unknown parameter '" + param + "'");
+    ConditionMode m;
+    if (!ParseMode(mode, m))
+      return _ctx.FailMessage("condition mode '" + mode + "' is not If, IfNot, Greater, Less, Equals or NotEqual");
+    const AnimatorParameterType pt = _c._parameters[p].type;
+    const bool boolish = pt == AnimatorParameterType::Bool || pt == AnimatorParameterType::Trigger;
+    const bool boolMode = m == ConditionMode::If || m == ConditionMode::IfNot;
+    if (boolish != boolMode) return _ctx.FailMessage("condition '" + mode + "' does not fit parameter '" + param + "'");
+    float th = 0;
+    if (!ReadFloatKey(cj, "threshold", th, _ctx)) return false;
+    t.conditions.push_back(AnimatorCondition{p, m, th});
+    return true;
+  }
+
+  AnimatorController& _c;
+  ReadContext& _ctx;
+};
+
+bool AnimatorController::ReadFile(AnimatorController& c, const Json& file, ReadContext& ctx) {
+  return ControllerFileReader(c, ctx).Read(file);
 }
 
 void AnimatorController::Reflect(TypeBuilder<AnimatorController>& t) { t.CustomRead(&AnimatorController::ReadFile); }

@@ -152,6 +152,10 @@ class AnimatorController : public Asset {
   static void Reflect(TypeBuilder<AnimatorController>& t);
 
  private:
+  // Reads a controller file in its phases (parameters, layers, states,
+  // transitions, conditions); defined beside ReadFile.
+  friend class ControllerFileReader;
+
   int IndexOfState(int layer, std::string_view name) const;
   int IndexOfParameter(std::string_view name) const;
 
