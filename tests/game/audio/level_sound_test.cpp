@@ -140,16 +140,16 @@ TEST_F(LevelSound, EachAbilitysStrikeIsHeard) {
 
 TEST_F(LevelSound, TheSwitchIsStoredAsSoundStateAndSilencesTheOutput) {
   EXPECT_TRUE(game::SoundController::IsEnabled());
-  EXPECT_EQ(sb::Prefs::GetString("sound_state"), "True");
+  EXPECT_EQ(sb::Prefs::GetString(game::SoundController::kStateKey), "True");
   game::SoundController::Toggle();
-  EXPECT_EQ(sb::Prefs::GetString("sound_state"), "False");
+  EXPECT_EQ(sb::Prefs::GetString(game::SoundController::kStateKey), "False");
   EXPECT_TRUE(sb::Audio::Muted());
   sb::Audio::SetMuted(false);  // as a fresh process starts
   game::SoundController::LoadCurrentState();
   EXPECT_TRUE(sb::Audio::Muted());
-  sb::Prefs::SetString("sound_state", "loud");  // not a switch: back to on, stored so
+  sb::Prefs::SetString(game::SoundController::kStateKey, "loud");  // not a switch: back to on, stored so
   EXPECT_TRUE(game::SoundController::IsEnabled());
-  EXPECT_EQ(sb::Prefs::GetString("sound_state"), "True");
+  EXPECT_EQ(sb::Prefs::GetString(game::SoundController::kStateKey), "True");
 }
 
 // The hero stands still on the first platform: the punchers run at him and

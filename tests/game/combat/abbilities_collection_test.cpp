@@ -45,7 +45,7 @@ TEST_F(Catalogue, ThePickDefaultsToTheFirstAndClampsWhatIsStored) {
 
   const std::pair<int, int> stored[] = {{-3, 0}, {0, 0}, {3, 3}, {4, 4}, {5, 4}, {99, 4}};
   for (auto [index, expected] : stored) {
-    sb::Prefs::SetInt("picked_abbility_index", index);
+    sb::Prefs::SetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, index);
     EXPECT_EQ(catalogue.AbblityIndex(catalogue.PickedAbbility()), expected) << index;
     EXPECT_EQ(catalogue.AbblityIndex(catalogue.AbbilityAtIndex(index)), expected) << index;
   }
@@ -54,11 +54,11 @@ TEST_F(Catalogue, ThePickDefaultsToTheFirstAndClampsWhatIsStored) {
 TEST_F(Catalogue, WritingThePickStoresThePositionOfThatVeryEntry) {
   Fill(3);
   catalogue.SetPickedAbbility(&catalogue.Abbilities()[2]);
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 2);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 2);
   AbbilityInfo lookalike = Entry("A1");
   catalogue.SetPickedAbbility(&lookalike);
   catalogue.SetPickedAbbility(nullptr);
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 2);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 2);
   EXPECT_EQ(catalogue.AbblityIndex(&lookalike), -1);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Switcher, TheFirstFramePutsThePickOnTheHeroAndStoresIt) {
   EXPECT_EQ(a, switcher->CurrentAbbility());
   EXPECT_TRUE(dynamic_cast<game::LasersAbbility*>(a));
   EXPECT_TRUE(a->GetTransform().IsChildOf(Hero().GetTransform()));
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 0);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 0);
 }
 
 TEST_F(Switcher, DigitKeysSwitchPersistAndRefuseATemplateWithoutAnAbility) {
@@ -158,17 +158,17 @@ TEST_F(Switcher, DigitKeysSwitchPersistAndRefuseATemplateWithoutAnAbility) {
   Press(sb::Key::Alpha3);
   game::Abbility* third = Hero().GetAbbility();
   EXPECT_NE(third, first);
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 2);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 2);
   Step();
   EXPECT_EQ(world.ActiveScene().FindObjectsOfType<game::LasersAbbility>().size(), 1u) << "the old one is gone";
 
   Press(sb::Key::Alpha2);
   EXPECT_EQ(Hero().GetAbbility(), third) << "a placeholder leaves the hero armed";
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 2);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 2);
 
   Press(sb::Key::Alpha6);  // past the end: the last entry
   EXPECT_NE(Hero().GetAbbility(), third);
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 2);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 2);
 }
 
 }  // namespace

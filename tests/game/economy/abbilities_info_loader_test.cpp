@@ -11,6 +11,7 @@
 #include "engine/services/prefs.h"
 #include "game/combat/abbilities_collection_so.h"
 #include "game/economy/abbility_card_presenter.h"
+#include "game/combat/abbility_info.h"
 
 namespace game {
 namespace {
@@ -37,7 +38,7 @@ TEST(AbbilitiesInfoLoader, UnlockedAbilitiesComeFirstAndEachGroupKeepsCatalogueO
     return s;
   };
   EXPECT_EQ(names(), "U1 U2 L1 L2 L3 ");
-  sb::Prefs::SetInt("L2_unlocked_cards_amount_key", 2);
+  sb::Prefs::SetInt(std::string("L2") + game::AbbilityInfo::KEY_SUFFIX, 2);
   loader->LoadInfo();
   EXPECT_EQ(names(), "U1 L2 U2 L1 L3 ");
   sb::Prefs::Close();

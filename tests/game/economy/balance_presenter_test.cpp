@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "game/combat/i_costable.h"
 #include "game/economy/current_level_presenter.h"
+#include "game/economy/wallet_so.h"
 
 namespace game {
 namespace {
@@ -20,8 +21,8 @@ class BalanceLabel : public ::testing::Test {
   void TearDown() override { sb::Prefs::Close(); }
 
   void Store(int balance, int old) {
-    sb::Prefs::SetInt("wallet", balance);
-    sb::Prefs::SetInt("old_wallet", old);
+    sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, balance);
+    sb::Prefs::SetInt(game::WalletSO::OLD_WALLET_KEY, old);
   }
   // The menu label's object: the presenter starts on the next frame.
   void Open() {
@@ -51,12 +52,12 @@ TEST_F(BalanceLabel, AFirstStartPrintsTheBalanceWithoutCounting) {
   Store(1234, 0);
   Open();
   EXPECT_EQ(Run(1 / 60.0f), std::vector<std::string>{"1.23K"});
-  EXPECT_EQ(sb::Prefs::GetInt("last_printed_balance", -1), 1234);
+  EXPECT_EQ(sb::Prefs::GetInt(game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, -1), 1234);
 }
 
 TEST_F(BalanceLabel, AnUnchangedBalanceIsPrintedAtOnce) {
   Store(12345, 100);
-  sb::Prefs::SetInt("last_printed_balance", 12345);
+  sb::Prefs::SetInt(game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, 12345);
   Open();
   EXPECT_EQ(Run(1.0f), std::vector<std::string>{"12.35K"});
 }
@@ -64,11 +65,11 @@ TEST_F(BalanceLabel, AnUnchangedBalanceIsPrintedAtOnce) {
 // Two paid runs without visiting the menu count from the balance before the
 // second run, not from the label's last value.
 TEST_F(BalanceLabel, ANewBalanceCountsFromTheOldWalletAndIsRememberedAsTheCountStarts) {
-  sb::Prefs::SetInt("last_printed_balance", 100);
+  sb::Prefs::SetInt(game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, 100);
   Store(250, 180);
   Open();
   world.Step(1 / 60.0f);
-  EXPECT_EQ(sb::Prefs::GetInt("last_printed_balance", -1), 250);
+  EXPECT_EQ(sb::Prefs::GetInt(game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, -1), 250);
   EXPECT_EQ(label->Text(), "180");
   const std::vector<std::string> texts = Run(1.0f);
   ASSERT_GE(texts.size(), 3u);
@@ -81,7 +82,7 @@ TEST_F(BalanceLabel, ANewBalanceCountsFromTheOldWalletAndIsRememberedAsTheCountS
 }
 
 TEST_F(BalanceLabel, CountingPastAThousandSwitchesToTheShortForm) {
-  sb::Prefs::SetInt("last_printed_balance", 900);
+  sb::Prefs::SetInt(game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, 900);
   Store(1100, 900);
   Open();
   const std::vector<std::string> texts = Run(1.0f);
@@ -111,7 +112,7 @@ TEST_F(BalanceLabel, APurchaseCountsDownFromTheBalanceBefore) {
   EXPECT_EQ(label->Text(), "500");
   const std::vector<std::string> texts = Run(1.0f);
   EXPECT_EQ(texts.back(), "300");
-  EXPECT_EQ(sb::Prefs::GetInt("last_printed_balance", -1), 300);
+  EXPECT_EQ(sb::Prefs::GetInt(game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, -1), 300);
 }
 
 // A change in the middle of a count starts over from the new "before" value;

@@ -10,6 +10,7 @@
 #include "game/economy/card_rewards_roll.h"
 #include "game/enemies/enemy_abbility_target.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/combat/abbility_info.h"
 
 namespace game {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(Rewards, SevenOfTwelveKilledCountAsSeven) {
 TEST_F(Rewards, ThreeLockedAbilitiesGetAtMostTwoRewardsAndOneUnlockedNone) {
   catalogue.SetAbbilities({Entry("lasers", 5, 1, 2), Entry("fist", 5, 1, 2), Entry("wings", 5, 1, 2),
                            Entry("fireball", 5, 1, 2)});
-  sb::Prefs::SetInt("fireball_unlocked_cards_amount_key", 5);
+  sb::Prefs::SetInt(std::string("fireball") + game::AbbilityInfo::KEY_SUFFIX, 5);
   for (int run = 0; run < 50; ++run) {
     for (const char* n : {"lasers", "fist", "wings"}) sb::Prefs::SetInt(std::string(n) + "_unlocked_cards_amount_key", 0);
     RewardsAssigner* a = MakeAssigner(2);
@@ -83,29 +84,29 @@ TEST_F(Rewards, ThreeLockedAbilitiesGetAtMostTwoRewardsAndOneUnlockedNone) {
 
 TEST_F(Rewards, ATrimmedRewardEndsTheAbilityExactlyAtItsTotal) {
   catalogue.SetAbbilities({Entry("lasers", 10, 5, 5)});
-  sb::Prefs::SetInt("lasers_unlocked_cards_amount_key", 8);
+  sb::Prefs::SetInt(std::string("lasers") + game::AbbilityInfo::KEY_SUFFIX, 8);
   RewardsAssigner* a = MakeAssigner(2);
   a->CountReward();
   ASSERT_EQ(a->CardRewards()->size(), 1u);
   const CardReward& r = a->CardRewards()->front();
   EXPECT_EQ(r.CardsToUnlock(), 2);
   EXPECT_EQ(r.ToString(), "lasers open 2 cards");
-  EXPECT_EQ(sb::Prefs::GetInt("lasers_unlocked_cards_amount_key", -1), 10);
+  EXPECT_EQ(sb::Prefs::GetInt(std::string("lasers") + game::AbbilityInfo::KEY_SUFFIX, -1), 10);
   EXPECT_TRUE(catalogue.Abbilities()[0].IsUnlocked());
 }
 
 TEST_F(Rewards, EverythingUnlockedBooksNoCardsAndASecondCountBooksNothing) {
   catalogue.SetAbbilities({Entry("lasers", 3, 1, 2)});
-  sb::Prefs::SetInt("lasers_unlocked_cards_amount_key", 3);
+  sb::Prefs::SetInt(std::string("lasers") + game::AbbilityInfo::KEY_SUFFIX, 3);
   RewardsAssigner* a = MakeAssigner(2);
   EXPECT_EQ(a->CardRewards(), nullptr);
   a->CountReward();
   ASSERT_NE(a->CardRewards(), nullptr);
   EXPECT_TRUE(a->CardRewards()->empty());
-  sb::Prefs::SetInt("lasers_unlocked_cards_amount_key", 0);
+  sb::Prefs::SetInt(std::string("lasers") + game::AbbilityInfo::KEY_SUFFIX, 0);
   a->CountReward();
   EXPECT_TRUE(a->CardRewards()->empty());
-  EXPECT_EQ(sb::Prefs::GetInt("lasers_unlocked_cards_amount_key", -1), 0);
+  EXPECT_EQ(sb::Prefs::GetInt(std::string("lasers") + game::AbbilityInfo::KEY_SUFFIX, -1), 0);
 }
 
 }  // namespace

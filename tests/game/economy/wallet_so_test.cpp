@@ -32,8 +32,8 @@ class Wallet : public ::testing::Test {
   }
   void TearDown() override { sb::Prefs::Close(); }
   void Store(int balance, int old) {
-    sb::Prefs::SetInt("wallet", balance);
-    sb::Prefs::SetInt("old_wallet", old);
+    sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, balance);
+    sb::Prefs::SetInt(game::WalletSO::OLD_WALLET_KEY, old);
   }
 
   WalletSO wallet;
@@ -42,9 +42,9 @@ class Wallet : public ::testing::Test {
 
 TEST_F(Wallet, FirstReadsCreateBothKeysWithZero) {
   EXPECT_EQ(wallet.Balance(), 0);
-  EXPECT_TRUE(sb::Prefs::HasKey("wallet"));
+  EXPECT_TRUE(sb::Prefs::HasKey(game::WalletSO::WALLET_KEY));
   EXPECT_EQ(wallet.LastBalance(), 0);
-  EXPECT_TRUE(sb::Prefs::HasKey("old_wallet"));
+  EXPECT_TRUE(sb::Prefs::HasKey(game::WalletSO::OLD_WALLET_KEY));
   EXPECT_TRUE(changes.empty());
 }
 
@@ -52,8 +52,8 @@ TEST_F(Wallet, ReplenishingNothingOrANegativeAmountChangesNothing) {
   Store(50, 20);
   for (int amount : {0, -5, -2147483647 - 1}) {
     wallet.Replenish(amount);
-    EXPECT_EQ(sb::Prefs::GetInt("wallet", -1), 50) << amount;
-    EXPECT_EQ(sb::Prefs::GetInt("old_wallet", -1), 20) << amount;
+    EXPECT_EQ(sb::Prefs::GetInt(game::WalletSO::WALLET_KEY, -1), 50) << amount;
+    EXPECT_EQ(sb::Prefs::GetInt(game::WalletSO::OLD_WALLET_KEY, -1), 20) << amount;
   }
   EXPECT_TRUE(changes.empty());
 }
@@ -116,8 +116,8 @@ TEST_F(Wallet, OneShortOfThePriceFailsAndTouchesNothing) {
   EXPECT_FALSE(wallet.IsAbleToBuy(card));
   wallet.Purchase(card);
   EXPECT_EQ(card.calls, std::vector<std::string>{"failed"});
-  EXPECT_EQ(sb::Prefs::GetInt("wallet", -1), 119);
-  EXPECT_EQ(sb::Prefs::GetInt("old_wallet", -1), 7);
+  EXPECT_EQ(sb::Prefs::GetInt(game::WalletSO::WALLET_KEY, -1), 119);
+  EXPECT_EQ(sb::Prefs::GetInt(game::WalletSO::OLD_WALLET_KEY, -1), 7);
   EXPECT_TRUE(changes.empty());
 }
 

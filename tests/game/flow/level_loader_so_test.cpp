@@ -31,13 +31,13 @@ class LevelProgress : public ::testing::Test {
 };
 
 TEST_F(LevelProgress, FreshInstallStoresMissionOneAndStartsAtTheFirstLevel) {
-  EXPECT_FALSE(sb::Prefs::HasKey("current_level"));
+  EXPECT_FALSE(sb::Prefs::HasKey(game::LevelLoaderSO::CURRENT_LEVEL_KEY));
   EXPECT_EQ(levels.CurrentLevel(), 1);
-  EXPECT_EQ(sb::Prefs::GetInt("current_level", -1), 1);
+  EXPECT_EQ(sb::Prefs::GetInt(game::LevelLoaderSO::CURRENT_LEVEL_KEY, -1), 1);
   EXPECT_EQ(levels.UnlockedLevelIndex(), 0);
-  EXPECT_TRUE(sb::Prefs::HasKey("last_unlocked_level_index"));
+  EXPECT_TRUE(sb::Prefs::HasKey(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX));
   EXPECT_EQ(levels.LastPlayedSceneIndex(), 0);
-  EXPECT_TRUE(sb::Prefs::HasKey("last_played_scene_index"));
+  EXPECT_TRUE(sb::Prefs::HasKey(game::LevelLoaderSO::LAST_PLAYED_SCENE_INDEX));
   EXPECT_EQ(levels.NextLevelBuildIndex(), 4);
   EXPECT_EQ(levels.UnlockedLevelBuildIndex(), 4);
 }
@@ -51,7 +51,7 @@ TEST_F(LevelProgress, ThreeLevelsInOrderThenRandomPicksThatNeverRepeatThePreviou
     EXPECT_EQ(levels.GetCurrentLevelIndex(), position);
     levels.CompleteCurrentLevel();
   }
-  EXPECT_EQ(sb::Prefs::GetInt("last_unlocked_level_index", -1), 3);
+  EXPECT_EQ(sb::Prefs::GetInt(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX, -1), 3);
   EXPECT_EQ(levels.CurrentLevel(), 4);
   EXPECT_TRUE(levels.IsAllLevelsCompleted());
   EXPECT_EQ(levels.UnlockedLevelBuildIndex(), 6);
@@ -113,7 +113,7 @@ TEST_F(LevelProgress, ASingleLevelRepeatsForeverAndNeverWritesTheLastPick) {
   EXPECT_EQ(levels.UnlockedLevelIndex(), 1);
   EXPECT_EQ(levels.CurrentLevel(), 11);
   EXPECT_EQ(levels.NextLevelBuildIndex(), 9);
-  EXPECT_FALSE(sb::Prefs::HasKey("last_played_scene_index"));
+  EXPECT_FALSE(sb::Prefs::HasKey(game::LevelLoaderSO::LAST_PLAYED_SCENE_INDEX));
 }
 
 TEST_F(LevelProgress, UnlockedIndexWritesOutsideTheListAreIgnored) {
@@ -141,16 +141,16 @@ TEST_F(LevelProgress, ResetGoesBackToTheFirstLevelAndKeepsTheLastPick) {
 // A store written when the game had more levels (or damaged) must not index
 // past the list: it reads as "every level finished", a negative one as the start.
 TEST_F(LevelProgress, AStoredIndexOutsideTheListIsBroughtBackIntoIt) {
-  sb::Prefs::SetInt("last_unlocked_level_index", 5);
+  sb::Prefs::SetInt(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX, 5);
   EXPECT_TRUE(levels.IsAllLevelsCompleted());
   const int pick = levels.GetCurrentLevelIndex();
   EXPECT_GE(pick, 1);
   EXPECT_LT(pick, 3);
   EXPECT_EQ(levels.UnlockedLevelBuildIndex(), 6);
   levels.CompleteCurrentLevel();
-  EXPECT_EQ(sb::Prefs::GetInt("last_unlocked_level_index", -1), 5);
+  EXPECT_EQ(sb::Prefs::GetInt(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX, -1), 5);
 
-  sb::Prefs::SetInt("last_unlocked_level_index", -3);
+  sb::Prefs::SetInt(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX, -3);
   EXPECT_FALSE(levels.IsAllLevelsCompleted());
   EXPECT_EQ(levels.NextLevelBuildIndex(), 4);
   levels.CompleteCurrentLevel();

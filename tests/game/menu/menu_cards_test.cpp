@@ -16,6 +16,7 @@
 #include "game/menu/page_swiper.h"
 #include "game/ui/ui_float_text.h"
 #include "game/ui/ui_float_text_presenter.h"
+#include "game/combat/abbility_info.h"
 
 namespace game {
 namespace {
@@ -56,13 +57,13 @@ TEST_F(MenuCards, AFirstStartPicksTheFirstAbilityAndDealsTheCardsInCatalogueOrde
   EXPECT_FALSE(Find(CardPath(0) + "/Price Panel").ActiveSelf());
   EXPECT_TRUE(Find(CardPath(1) + "/Price Panel").ActiveSelf());
   EXPECT_EQ(Text(CardPath(1) + "/Price Panel/Buy Button/Price"), "150");
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 0);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 0);
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(BuyEnabled(i)) << i;
 }
 
 TEST_F(MenuCards, ThreeOfTenShowsAThirdOfABarThatSlidesToFourTenthsAfterAPurchase) {
   Own("Tentacles", 3);
-  sb::Prefs::SetInt("wallet", 1000);
+  sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, 1000);
   Open();
   EXPECT_EQ(Progress(kTentaclesSlot), "3/10");
   EXPECT_NEAR(Fill(kTentaclesSlot), 0.3f, 1e-6f);
@@ -80,12 +81,12 @@ TEST_F(MenuCards, ThreeOfTenShowsAThirdOfABarThatSlidesToFourTenthsAfterAPurchas
   EXPECT_LT(Fill(kTentaclesSlot), 0.38f);
   StepSeconds(0.3f);
   EXPECT_NEAR(Fill(kTentaclesSlot), 0.4f, 1e-5f);
-  EXPECT_EQ(sb::Prefs::GetInt("Tentacles_unlocked_cards_amount_key", -1), 4);
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 0) << "a locked card is never the pick";
+  EXPECT_EQ(sb::Prefs::GetInt(std::string("Tentacles") + game::AbbilityInfo::KEY_SUFFIX, -1), 4);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 0) << "a locked card is never the pick";
 }
 
 TEST_F(MenuCards, ABalanceEqualToThePriceBuysAndThenGreysEveryLockedCard) {
-  sb::Prefs::SetInt("wallet", 150);
+  sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, 150);
   Open();
   const sb::Color able = PriceColor(1);
   Swiper().ChangeCurrentPage(2, false);
@@ -104,7 +105,7 @@ TEST_F(MenuCards, ABalanceEqualToThePriceBuysAndThenGreysEveryLockedCard) {
 
 TEST_F(MenuCards, TheLastCardUnlocksPicksAndJumpsTheStripToItsNewSlot) {
   Own("Wings", 11);
-  sb::Prefs::SetInt("wallet", 1000);
+  sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, 1000);
   Open();
   Swiper().ChangeCurrentPage(kWingsSlot + 1, false);
   Buy(kWingsSlot);
@@ -113,7 +114,7 @@ TEST_F(MenuCards, TheLastCardUnlocksPicksAndJumpsTheStripToItsNewSlot) {
   const char* expected[] = {"Lasers", "Wings", "Fireball", "FistPunch", "Tentacles"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Card(i).CurrentAbbility()->Name(), expected[i]);
   EXPECT_EQ(Swiper().CurrentPage(), 2);
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 4);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 4);
   EXPECT_TRUE(Outlined(1));
   EXPECT_FALSE(Outlined(0));
   EXPECT_FALSE(Find(CardPath(1) + "/Price Panel").ActiveSelf());
@@ -123,7 +124,7 @@ TEST_F(MenuCards, TheLastCardUnlocksPicksAndJumpsTheStripToItsNewSlot) {
 
 TEST_F(MenuCards, ASecondQuickPurchaseFinishesTheFirstBarAtOnceThenSlidesOn) {
   Own("Tentacles", 3);
-  sb::Prefs::SetInt("wallet", 1000);
+  sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, 1000);
   Open();
   Swiper().ChangeCurrentPage(kTentaclesSlot + 1, false);
   Card(kTentaclesSlot).TryPurchase();
@@ -136,12 +137,12 @@ TEST_F(MenuCards, ASecondQuickPurchaseFinishesTheFirstBarAtOnceThenSlidesOn) {
 }
 
 TEST_F(MenuCards, ALockedCardInTheCentreKeepsTheLastPickAndOffersItsButtonOnlyWhenAffordable) {
-  sb::Prefs::SetInt("wallet", 160);
+  sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, 160);
   Open();
   Swiper().ChangeCurrentPage(3, false);  // FistPunch at 200: too dear
   EXPECT_TRUE(Outlined(0));
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(BuyEnabled(i)) << i;
-  EXPECT_EQ(sb::Prefs::GetInt("picked_abbility_index", -1), 0);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 0);
 
   Swiper().ChangeCurrentPage(2, false);  // Fireball at 150
   EXPECT_TRUE(BuyEnabled(1));
@@ -154,7 +155,7 @@ TEST_F(MenuCards, ALockedCardInTheCentreKeepsTheLastPickAndOffersItsButtonOnlyWh
 
 // A purchase that a finger starts and then drags away is no purchase.
 TEST_F(MenuCards, ADragThatStartsOnTheBuyButtonMovesTheStripAndBuysNothing) {
-  sb::Prefs::SetInt("wallet", 1000);
+  sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, 1000);
   Open();
   Swiper().ChangeCurrentPage(2, false);
   const sb::Vec2 button = ScreenCentre(CardPath(1) + "/Price Panel/Buy Button");

@@ -162,10 +162,10 @@ TEST_F(MenuHero, AFingerDragAcrossHimSpinsHim) {
 
 TEST_F(MenuHero, TheHapticsToggleShowsTheSavedSwitchAndATapTurnsItOff) {
   const std::string button = "Menu Canvas/Safe Area/Haptics Button";
-  EXPECT_EQ(sb::Prefs::GetString("vibration_state"), "True");
+  EXPECT_EQ(sb::Prefs::GetString(game::VibrationController::kStateKey), "True");
   EXPECT_EQ(ImageAt(button + "/Icon").GetSprite(), sb::SpriteAtlas::Get("vibration_on"));
   Tap(button);
-  EXPECT_EQ(sb::Prefs::GetString("vibration_state"), "False");
+  EXPECT_EQ(sb::Prefs::GetString(game::VibrationController::kStateKey), "False");
   EXPECT_EQ(ImageAt(button + "/Icon").GetSprite(), sb::SpriteAtlas::Get("vibration_off"));
   sb::Haptics::ResetCounts();
   VibrationController::PlayDamagedVibration();

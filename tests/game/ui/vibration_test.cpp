@@ -15,11 +15,11 @@ struct Vibration : ::testing::Test {
     VibrationController::ResetForTests();
   }
   void TearDown() override { sb::Prefs::Close(); }
-  static std::string Stored() { return sb::Prefs::GetString("vibration_state"); }
+  static std::string Stored() { return sb::Prefs::GetString(game::VibrationController::kStateKey); }
 };
 
 TEST_F(Vibration, FirstStartStoresTrueAndAToggleStoresFalse) {
-  EXPECT_FALSE(sb::Prefs::HasKey("vibration_state"));
+  EXPECT_FALSE(sb::Prefs::HasKey(game::VibrationController::kStateKey));
   EXPECT_TRUE(VibrationController::IsEnabled());
   EXPECT_EQ(Stored(), "True");
   VibrationController::Toggle();
@@ -40,7 +40,7 @@ TEST_F(Vibration, StoredTextIsReadWithoutRegardToCaseOrBlanks) {
       {"maybe", true, "True"},  // not a boolean: back to the default, stored properly
   };
   for (const Case& c : cases) {
-    sb::Prefs::SetString("vibration_state", c.stored);
+    sb::Prefs::SetString(game::VibrationController::kStateKey, c.stored);
     EXPECT_EQ(VibrationController::IsEnabled(), c.enabled) << c.stored;
     EXPECT_EQ(Stored(), c.after) << c.stored;
   }
@@ -56,7 +56,7 @@ TEST_F(Vibration, TheFirstPulseLoadsTheSwitchThenPulsesFollowMemoryWithoutReload
   VibrationController::PlayDiedVibration();
   EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::MediumImpact), 1);
 
-  sb::Prefs::SetString("vibration_state", "False");  // not read by the pulses
+  sb::Prefs::SetString(game::VibrationController::kStateKey, "False");  // not read by the pulses
   VibrationController::PlayDamagedVibration();
   EXPECT_EQ(sb::Haptics::Count(sb::HapticPreset::LightImpact), 2);
 
@@ -68,7 +68,7 @@ TEST_F(Vibration, TheFirstPulseLoadsTheSwitchThenPulsesFollowMemoryWithoutReload
 }
 
 TEST_F(Vibration, AStoredOffSilencesTheFirstPulseOfARun) {
-  sb::Prefs::SetString("vibration_state", "False");
+  sb::Prefs::SetString(game::VibrationController::kStateKey, "False");
   VibrationController::PlayDamagedVibration();
   VibrationController::PlayDiedVibration();
   EXPECT_EQ(sb::Haptics::TotalCount(), 0);
