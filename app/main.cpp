@@ -37,15 +37,19 @@ int main(int argc, char** argv) {
   // No $XDG_DATA_HOME on a phone: saves go to the app's private storage.
   if (opt.dataDir.empty() && SDL_AndroidGetInternalStoragePath()) opt.dataDir = SDL_AndroidGetInternalStoragePath();
 #endif
-  if (opt.help) {
-    std::fputs(app::UsageText(), stdout);
-    return 0;
-  }
 #ifdef SKYBRAWL_HAS_RENDER
   sb::UseSdlFileStreams();  // as a phone reads its package's assets
 #endif
   if (!opt.contentDir.empty()) sb::Assets::SetContentRoot(opt.contentDir);
   game::RegisterGameTypes(sb::TypeRegistry::Instance());
+  if (opt.help) {
+    // The help lists the abilities the content has; it is shown even when the content cannot be read.
+    std::string ignored;
+    std::vector<std::string> names;
+    if (sb::InitContent(ignored)) names = app::AbilityNames(ignored);
+    std::fputs(app::UsageText(names).c_str(), stdout);
+    return 0;
+  }
   if (!sb::InitContent(error)) {
     std::fprintf(stderr, "skybrawl: content: %s\n", error.c_str());
     return 1;

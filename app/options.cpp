@@ -5,14 +5,18 @@
 
 namespace app {
 
-const char* UsageText() {
-  return R"(Usage: skybrawl [options]
+std::string UsageText(const std::vector<std::string>& abilityNames) {
+  std::string names;
+  for (const std::string& n : abilityNames) names += (names.empty() ? "" : ", ") + n;
+  if (names.empty()) names = "the names in the content's data/abbilities.json";
+  std::string text = R"(Usage: skybrawl [options]
 
 Plays Skybrawl in a window, or without one with --headless.
 
   --headless           run without a window (also when no display is found)
   --level N            start in the scene with build index N (0 is the main menu)
-  --ability NAME       pick this ability for the run (Lasers, Fireball, FistPunch, Tentacles, Wings)
+  --ability NAME       pick this ability for the run, in any letter case:
+                       %ABILITIES%
   --seed S             seed the random generator (a whole number >= 0)
   --data-dir DIR       keep saved data in DIR instead of $XDG_DATA_HOME/skybrawl
   --reset-progress     forget all saved data before starting
@@ -36,6 +40,9 @@ Plays Skybrawl in a window, or without one with --headless.
 A headless run prints one JSON line: level, ability, result, seconds, kills,
 money, frames; it exits 0 when the run ended in a win or a loss.
 )";
+  const std::string marker = "%ABILITIES%";
+  text.replace(text.find(marker), marker.size(), names);
+  return text;
 }
 
 static bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
@@ -61,6 +68,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         error = a + " needs a value";
+        return false;
+      }
+      // An empty value is a slip (an unset shell variable), never "the default".
+      if (args[i + 1].empty()) {
+        error = a + " needs a value, got an empty one";
         return false;
       }
       out = args[++i];

@@ -31,6 +31,7 @@ struct Options {
 
 // Parses argv; on a bad flag returns false and sets error to a message for the user.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
-const char* UsageText();
+// The help text; abilityNames are the names --ability takes (from the content).
+std::string UsageText(const std::vector<std::string>& abilityNames);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +45,14 @@ bool HasDisplay() {
 // The catalogue every scene shares; its entries' names are what --ability takes.
 constexpr const char* kCataloguePath = "data/abbilities.json";
 
-// Stores the named ability as the pick; false with a message when the name is not in the catalogue.
-// The catalogue entry named by --ability; null with error set. Reads no saved data.
+// Names as a person types them: "lasers" is Lasers.
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The catalogue entry named by --ability, in any letter case; null with error set. Reads no saved data.
 game::AbbilityInfo* FindAbility(const std::string& name, std::string& error) {
   std::string loadError;
   auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath, &loadError);
@@ -55,7 +62,7 @@ game::AbbilityInfo* FindAbility(const std::string& name, std::string& error) {
   }
   std::string names;
   for (game::AbbilityInfo& info : catalogue->Abbilities()) {
-    if (info.Name() == name) return &info;
+    if (SameName(info.Name(), name)) return &info;
     names += (names.empty() ? "" : ", ") + info.Name();
   }
   error = "--ability: no ability named '" + name + "' (there are " + names + ")";
@@ -260,6 +267,18 @@ int RunHeadless(sb::World& world, const Options& opt) {
 }
 
 }  // namespace
+
+std::vector<std::string> AbilityNames(std::string& error) {
+  std::string loadError;
+  auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath, &loadError);
+  if (!catalogue) {
+    error = "the ability catalogue cannot be read: " + loadError;
+    return {};
+  }
+  std::vector<std::string> names;
+  for (game::AbbilityInfo& info : catalogue->Abbilities()) names.push_back(info.Name());
+  return names;
+}
 
 int RunSession(const Options& opt) {
   // Everything the command line asks is checked before any saved data is

@@ -8,4 +8,8 @@ namespace app {
 
 int RunSession(const Options& options);
 
+// The names --ability takes, from the catalogue in the content folder; empty
+// with error set when the catalogue cannot be read.
+std::vector<std::string> AbilityNames(std::string& error);
+
 }  // namespace app

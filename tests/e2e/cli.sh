@@ -9,11 +9,18 @@ data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$exe" --help | grep -q -- "--max-seconds" || fail "--help does not list the flags"
+help="$("$exe" --help)"
+grep -q -- "--max-seconds" <<<"$help" || fail "--help does not list the flags"
+# The help names every ability the catalogue has, and each is taken in any letter case.
+names=$(python3 -c "import json,sys; print(' '.join(a['_name'] for a in json.load(open(sys.argv[1]))['fields']['_abbilities']))" \
+  "$root/content/data/abbilities.json")
+for name in $names; do
+  grep -q -- "$name" <<<"$help" || fail "--help does not name the ability $name"
+done
 
 for bad in "--bogus" "--level" "--level x" "--seed -1" "--max-seconds 0" "--frames 10" \
     "--window 1080" "--window 30x2400" "--window 1080x2400x3" "--safe-area 0,100,0" "--safe-area 0,-1,0,0" \
-    "--safe-area 0,600,0,400" "--window 720x1280 --safe-area 400,0,400,0"; do
+    "--safe-area 0,600,0,400" "--window 720x1280 --safe-area 400,0,400,0" "--ability Fist"; do
   set +e
   # shellcheck disable=SC2086
   msg="$("$exe" $bad 2>&1 >/dev/null)"
@@ -21,6 +28,16 @@ for bad in "--bogus" "--level" "--level x" "--seed -1" "--max-seconds 0" "--fram
   set -e
   [[ $rc -eq 2 ]] || fail "'$bad' exited $rc, expected 2"
   [[ -n "$msg" ]] || fail "'$bad' printed no message"
+done
+
+# An empty value (an unset variable in a script) is refused, not taken for the default.
+for flag in --data-dir --ability --content-dir --level --screenshot; do
+  set +e
+  msg="$("$exe" --headless "$flag" "" --max-seconds 1 2>&1 >/dev/null)"
+  rc=$?
+  set -e
+  [[ $rc -eq 2 ]] || fail "$flag '' exited $rc, expected 2"
+  grep -q -- "$flag" <<<"$msg" || fail "$flag '': the message does not name the flag: $msg"
 done
 
 "$exe" --check-content >/dev/null || fail "--check-content reported a problem"
@@ -52,4 +69,15 @@ wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).exec
 "$exe" --headless --reset-progress --level "$index" --max-seconds 0.1 --data-dir "$data" --seed 7 >/dev/null
 wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"select value from prefs where key='wallet'\").fetchone())" "$data/prefs.db")
 [[ "$wallet" != "(77,)" ]] || fail "--reset-progress kept the wallet"
+
+# Ability names as a person types them.
+for typed in lasers WINGS fistpunch; do
+  line="$("$exe" --headless --level "$index" --max-seconds 0.1 --data-dir "$data" --ability "$typed")" ||
+    fail "--ability $typed was refused"
+  python3 - "$line" "$typed" <<'PY'
+import json, sys
+s = json.loads(sys.argv[1])
+assert s["ability"].lower() == sys.argv[2].lower(), s
+PY
+done
 echo "cli ok"
