@@ -102,41 +102,276 @@ void RequestContext(bool gles) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+// The window and its GL context; Open reports what failed on stderr.
+struct GlWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+
+  bool Open(const WindowOptions& options, bool gles, const char* profileName) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+      std::fprintf(stderr, "skybrawl: cannot start SDL: %s\n", SDL_GetError());
+      return false;
+    }
+    if (std::string error; !HasRealVideoDriver(error)) {
+      std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
+      SDL_Quit();
+      return false;
+    }
+    RequestContext(gles);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen || kPhoneBuild) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, flags);
+    if (!window) {
+      std::fprintf(stderr, "skybrawl: cannot open a window: %s\n", SDL_GetError());
+      SDL_Quit();
+      return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+      std::fprintf(stderr, "skybrawl: cannot create an %s context: %s\n", profileName, SDL_GetError());
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return false;
+    }
+    return true;
+  }
+
+  void Close() {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+// One windowed session's frame loop, one method a phase: the layout, the
+// events, the fixed steps, the overlay and the screenshot.
+class WindowLoop {
+ public:
+  WindowLoop(World& world, const WindowOptions& options, std::function<void()> perStepHook, SDL_Window* window,
+             GlRenderer& renderer)
+      : _world(world),
+        _options(options),
+        _perStepHook(std::move(perStepHook)),
+        _window(window),
+        _renderer(renderer),
+        _pointer(world.GetInput()),
+        _screenshot(!options.screenshotPath.empty()),
+        _overlay(options.showFrameTimes),
+        _fullscreen(options.fullscreen) {
+    Haptics::SetRumbleHook([this](const HapticPulse& p) {
+      if (!_pad) return;
+      auto strength = static_cast<Uint16>(Clamp01(p.strength) * 0xFFFF);
+      SDL_GameControllerRumble(_pad, strength, strength, static_cast<Uint32>(p.seconds * 1000));
+    });
+  }
+  ~WindowLoop() {
+    Haptics::SetRumbleHook({});
+    if (_pad) SDL_GameControllerClose(_pad);
+  }
+
+  // Frames until a quit, the screenshot, or a failure; the exit code.
+  int Run() {
+    while (!gQuit) {
+      const ScreenLayout layout = LayOut();
+      PollEvents();
+      if (_background) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        continue;
+      }
+      ReadPad();
+      const auto now = std::chrono::steady_clock::now();
+      const double elapsed = std::chrono::duration<double>(now - _last).count();
+      _last = now;
+      const double simMs = StepFixed(elapsed);
+      _frameMsAvg = _frameMsAvg * 0.95 + elapsed * 1000.0 * 0.05;
+      _simMsAvg = _simMsAvg * 0.95 + simMs * 0.05;
+      ShowOverlay();
+      _renderer.Render(_world, layout.width, layout.height, layout.x, layout.y);
+      ++_frames;
+      if (_screenshot && _frames >= std::max(1, _options.screenshotFrames)) return TakeScreenshot();
+      SDL_GL_SwapWindow(_window);
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr double kStep = 1.0 / 60.0;
+
+  // The drawable's size, the game's column in it and the pointer's mapping,
+  // read each frame (a window is resized, a phone turned).
+  ScreenLayout LayOut() {
+    SDL_GL_GetDrawableSize(_window, &_pw, &_ph);
+    int ww, wh;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    const ScreenLayout layout = ScreenLayout::Fit(_pw, _ph, _options.safeArea);
+    layout.ApplyToScreen();
+    _pointer.SetWindow(Vec2(ww, wh), Vec2(_pw, _ph), layout);
+    Screen::SetDpi(96.0f * _pw / std::max(ww, 1));
+    return layout;
+  }
+
+  void PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+  }
+
+  void ToBackground() {
+    _pointer.Cancel();
+    _world.SetApplicationPaused(true);
+  }
+
+  void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: gQuit = true; break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        // In the background a phone takes the GL surface away: no drawing,
+        // no stepping, until the app is in front again.
+        if (!_background) ToBackground();
+        _background = true;
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        // The run stays paused: the player resumes it with a tap on the pause panel.
+        _background = false;
+        _world.SetApplicationPaused(false);
+        _last = std::chrono::steady_clock::now();
+        _accumulator = 0;
+        break;
+      case SDL_APP_LOWMEMORY:
+        _renderer.DropCaches();
+        Log::Info("low memory: dropped the renderer's buffers, textures and font atlas");
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ToBackground();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _world.SetApplicationPaused(false);
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE && _pointer.Owner() == PointerFeed::Source::Mouse)
+          _pointer.Cancel();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          _pointer.MouseDown(e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          _pointer.MouseUp(e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) _pointer.MouseMove(e.motion.x, e.motion.y);
+        break;
+      case SDL_FINGERDOWN: _pointer.FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+      case SDL_FINGERMOTION: _pointer.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+      case SDL_FINGERUP: _pointer.FingerUp(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: HandleKey(e.key); break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!_pad) _pad = SDL_GameControllerOpen(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (_pad && SDL_GameControllerGetJoystick(_pad) &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(_pad)) == e.cdevice.which) {
+          SDL_GameControllerClose(_pad);
+          _pad = nullptr;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    const bool down = key.type == SDL_KEYDOWN;
+    if (down && key.keysym.scancode == SDL_SCANCODE_F11) {
+      _fullscreen = !_fullscreen;
+      SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (down && key.keysym.scancode == SDL_SCANCODE_F3) _overlay = !_overlay;
+    Input& input = _world.GetInput();
+    Key k;
+    if (MapKey(key.keysym.scancode, k)) down ? input.InjectKeyDown(k) : input.InjectKeyUp(k);
+  }
+
+  void ReadPad() {
+    if (!_pad) return;
+    Vec2 axis(SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
+              -SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
+    _pointer.Stick(axis);
+  }
+
+  // The steps that elapsed seconds of real time owe the world (one a frame
+  // for a screenshot, so it shows the same frame on any machine); the
+  // milliseconds they took.
+  double StepFixed(double elapsed) {
+    const auto simStart = std::chrono::steady_clock::now();
+    auto step = [&] {
+      if (_perStepHook) _perStepHook();
+      _world.Step(static_cast<float>(kStep));
+    };
+    if (_screenshot) {
+      step();
+    } else {
+      _accumulator = std::min(_accumulator + elapsed, kStep * 5);
+      while (_accumulator >= kStep) {
+        step();
+        _accumulator -= kStep;
+      }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - simStart).count();
+  }
+
+  void ShowOverlay() {
+    if (!_overlay) {
+      _renderer.SetOverlayText("");
+      return;
+    }
+    const RenderStats& st = _renderer.Stats();
+    char text[256];
+    std::snprintf(text, sizeof text, "frame %.2f ms (%.0f fps)\nsim %.2f ms\ndraws %d  tris %d\nparticles %d",
+                  _frameMsAvg, _frameMsAvg > 0 ? 1000.0 / _frameMsAvg : 0.0, _simMsAvg, st.drawCalls, st.triangles,
+                  st.particles);
+    _renderer.SetOverlayText(text);
+  }
+
+  int TakeScreenshot() {
+    glFinish();
+    int rc = 0;
+    if (!WritePng(_options.screenshotPath, _pw, _ph)) {
+      std::fprintf(stderr, "skybrawl: cannot write %s\n", _options.screenshotPath.c_str());
+      rc = 1;
+    }
+    SDL_GL_SwapWindow(_window);
+    return rc;
+  }
+
+  World& _world;
+  const WindowOptions& _options;
+  std::function<void()> _perStepHook;
+  SDL_Window* _window;
+  GlRenderer& _renderer;
+  PointerFeed _pointer;
+  SDL_GameController* _pad = nullptr;
+  const bool _screenshot;
+  bool _overlay;
+  bool _fullscreen;
+  bool _background = false;
+  int _pw = 0, _ph = 0;
+  double _accumulator = 0;
+  std::chrono::steady_clock::time_point _last = std::chrono::steady_clock::now();
+  double _frameMsAvg = 0, _simMsAvg = 0;
+  int _frames = 0;
+};
+
 }  // namespace
 
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook) {
   gQuit = false;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "skybrawl: cannot start SDL: %s\n", SDL_GetError());
-    return 1;
-  }
-  if (std::string error; !HasRealVideoDriver(error)) {
-    std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
-    SDL_Quit();
-    return 1;
-  }
   const bool gles = options.gles || kPhoneBuild;
-  RequestContext(gles);
   const char* profileName = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen || kPhoneBuild) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width, options.height, flags);
-  if (!window) {
-    std::fprintf(stderr, "skybrawl: cannot open a window: %s\n", SDL_GetError());
-    SDL_Quit();
-    return 1;
-  }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    std::fprintf(stderr, "skybrawl: cannot create an %s context: %s\n", profileName, SDL_GetError());
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 1;
-  }
-  bool screenshot = !options.screenshotPath.empty();
+  GlWindow gl;
+  if (!gl.Open(options, gles, profileName)) return 1;
   // A screenshot run must not wait on a display's refresh.
-  SDL_GL_SetSwapInterval(options.vsync && !screenshot ? 1 : 0);
+  SDL_GL_SetSwapInterval(options.vsync && options.screenshotPath.empty() ? 1 : 0);
 
   int rc = 0;
   {
@@ -150,167 +385,10 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
       rc = 1;
     } else {
       Log::Info("renderer: " + renderer.ContextName());
+      rc = WindowLoop(world, options, std::move(perStepHook), gl.window, renderer).Run();
     }
-    Input& input = world.GetInput();
-    PointerFeed pointer(input);
-    SDL_GameController* pad = nullptr;
-    Haptics::SetRumbleHook([&pad](const HapticPulse& p) {
-      if (!pad) return;
-      auto s = static_cast<Uint16>(Clamp01(p.strength) * 0xFFFF);
-      SDL_GameControllerRumble(pad, s, s, static_cast<Uint32>(p.seconds * 1000));
-    });
-
-    constexpr double kStep = 1.0 / 60.0;
-    double accumulator = 0;
-    auto last = std::chrono::steady_clock::now();
-    bool overlay = options.showFrameTimes;
-    bool fullscreen = options.fullscreen;
-    double frameMsAvg = 0, simMsAvg = 0;
-    int frames = 0;
-    // In the background a phone takes the GL surface away: no drawing, no
-    // stepping, until the app is in front again.
-    bool background = false;
-    auto toBackground = [&] {
-      pointer.Cancel();
-      world.SetApplicationPaused(true);
-    };
-
-    while (rc == 0 && !gQuit) {
-      int pw, ph, ww, wh;
-      SDL_GL_GetDrawableSize(window, &pw, &ph);
-      SDL_GetWindowSize(window, &ww, &wh);
-      const ScreenLayout layout = ScreenLayout::Fit(pw, ph, options.safeArea);
-      layout.ApplyToScreen();
-      pointer.SetWindow(Vec2(ww, wh), Vec2(pw, ph), layout);
-      Screen::SetDpi(96.0f * pw / std::max(ww, 1));
-
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-          case SDL_QUIT:
-          case SDL_APP_TERMINATING: gQuit = true; break;
-          case SDL_APP_WILLENTERBACKGROUND:
-          case SDL_APP_DIDENTERBACKGROUND:
-            if (!background) toBackground();
-            background = true;
-            break;
-          case SDL_APP_DIDENTERFOREGROUND:
-            // The run stays paused: the player resumes it with a tap on the pause panel.
-            background = false;
-            world.SetApplicationPaused(false);
-            last = std::chrono::steady_clock::now();
-            accumulator = 0;
-            break;
-          case SDL_APP_LOWMEMORY:
-            renderer.DropCaches();
-            Log::Info("low memory: dropped the renderer's buffers, textures and font atlas");
-            break;
-          case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) toBackground();
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SetApplicationPaused(false);
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE && pointer.Owner() == PointerFeed::Source::Mouse)
-              pointer.Cancel();
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-              pointer.MouseDown(e.button.x, e.button.y);
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-              pointer.MouseUp(e.button.x, e.button.y);
-            break;
-          case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.MouseMove(e.motion.x, e.motion.y);
-            break;
-          case SDL_FINGERDOWN: pointer.FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
-          case SDL_FINGERMOTION: pointer.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
-          case SDL_FINGERUP: pointer.FingerUp(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
-          case SDL_KEYDOWN:
-          case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-              fullscreen = !fullscreen;
-              SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            }
-            if (down && e.key.keysym.scancode == SDL_SCANCODE_F3) overlay = !overlay;
-            Key k;
-            if (MapKey(e.key.keysym.scancode, k)) down ? input.InjectKeyDown(k) : input.InjectKeyUp(k);
-            break;
-          }
-          case SDL_CONTROLLERDEVICEADDED:
-            if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
-            break;
-          case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad && SDL_GameControllerGetJoystick(pad) &&
-                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
-              SDL_GameControllerClose(pad);
-              pad = nullptr;
-            }
-            break;
-          default: break;
-        }
-      }
-      if (background) {
-        SDL_WaitEventTimeout(nullptr, 100);
-        continue;
-      }
-      if (pad) {
-        Vec2 axis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
-                  -SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
-        pointer.Stick(axis);
-      }
-
-      auto now = std::chrono::steady_clock::now();
-      double elapsed = std::chrono::duration<double>(now - last).count();
-      last = now;
-      auto simStart = std::chrono::steady_clock::now();
-      auto step = [&] {
-        if (perStepHook) perStepHook();
-        world.Step(static_cast<float>(kStep));
-      };
-      if (screenshot) {
-        step();
-      } else {
-        accumulator = std::min(accumulator + elapsed, kStep * 5);
-        while (accumulator >= kStep) {
-          step();
-          accumulator -= kStep;
-        }
-      }
-      double simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - simStart).count();
-      frameMsAvg = frameMsAvg * 0.95 + elapsed * 1000.0 * 0.05;
-      simMsAvg = simMsAvg * 0.95 + simMs * 0.05;
-
-      if (overlay) {
-        const RenderStats& st = renderer.Stats();
-        char text[256];
-        std::snprintf(text, sizeof text, "frame %.2f ms (%.0f fps)\nsim %.2f ms\ndraws %d  tris %d\nparticles %d",
-                      frameMsAvg, frameMsAvg > 0 ? 1000.0 / frameMsAvg : 0.0, simMsAvg, st.drawCalls, st.triangles,
-                      st.particles);
-        renderer.SetOverlayText(text);
-      } else {
-        renderer.SetOverlayText("");
-      }
-      renderer.Render(world, layout.width, layout.height, layout.x, layout.y);
-      ++frames;
-      if (screenshot && frames >= std::max(1, options.screenshotFrames)) {
-        glFinish();
-        if (!WritePng(options.screenshotPath, pw, ph)) {
-          std::fprintf(stderr, "skybrawl: cannot write %s\n", options.screenshotPath.c_str());
-          rc = 1;
-        }
-        SDL_GL_SwapWindow(window);
-        break;
-      }
-      SDL_GL_SwapWindow(window);
-    }
-    Haptics::SetRumbleHook({});
-    if (pad) SDL_GameControllerClose(pad);
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  gl.Close();
   return rc;
 }
 
