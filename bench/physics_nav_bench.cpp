@@ -24,6 +24,7 @@
 #include <cstdlib>
 
 #include "engine/core/world.h"
+#include "engine/nav/detail/detour_mesh.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/time/time.h"
@@ -215,7 +216,7 @@ void QueriesWithBullet(Level& lv) {
 
 // The same plans straight on Detour: nearest polygon of the target, path, corners.
 void PlansWithDetour(Level& lv) {
-  dtNavMeshQuery* q = lv.surface->Query();
+  dtNavMeshQuery* q = lv.surface->Detour().query;
   static dtQueryFilter filter;
   static dtPolyRef polys[NavPath::kMaxPolygons];
   static float corners[NavPath::kMaxCorners * 3];

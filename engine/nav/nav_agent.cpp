@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
+#include "engine/nav/detail/detour_mesh.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/detail/bullet_convert.h"
@@ -87,7 +88,7 @@ bool NavAgent::PlaceNear(Vec3 world, bool logFailure) {
     if (!s->EnsureBaked()) continue;
     Vec3 p;
     dtPolyRef poly;
-    if (!s->FindNearest(world, extents, p, poly)) continue;
+    if (!s->Detour().FindNearest(*s, _system->Filter(), world, extents, p, poly)) continue;
     float d = glm::length(p - world);
     if (d < bestDistance) {
       bestDistance = d;
@@ -142,7 +143,7 @@ bool NavAgent::CalculatePath(Vec3 target, NavPath& path) {
   if (!Usable()) return false;
   NavSurface& s = *_surface.Get();
   FollowTransform();
-  dtNavMeshQuery* q = s.Query();
+  dtNavMeshQuery* q = s.Detour().query;
   const dtQueryFilter* filter = &_system->Filter();
   const float* start = _corridor->getPos();
   const dtPolyRef startRef = _corridor->getFirstPoly();
@@ -220,7 +221,7 @@ void NavAgent::Move(Vec3 offset) {
   NavSurface& s = *_surface.Get();
   const float* pos = _corridor->getPos();
   Vec3 target = Vec3(pos[0], pos[1], pos[2]) + s.ToLocalDirection(offset);
-  _corridor->movePosition(&target.x, s.Query(), &_system->Filter());
+  _corridor->movePosition(&target.x, s.Detour().query, &_system->Filter());
   WriteTransform();
 }
 
@@ -234,7 +235,7 @@ void NavAgent::FollowTransform() {
   Vec3 want = s.ToLocal(t.Position() - s.ToWorldDirection(Vec3(0, _baseOffset, 0)));
   const float* pos = _corridor->getPos();
   if (glm::length(want - Vec3(pos[0], pos[1], pos[2])) > 1e-4f) {
-    _corridor->movePosition(&want.x, s.Query(), &_system->Filter());
+    _corridor->movePosition(&want.x, s.Detour().query, &_system->Filter());
     WriteTransform();
   }
   _writtenVersion = t.Version();
@@ -260,7 +261,7 @@ void NavAgent::Ride() {
 void NavAgent::Step(float dt) {
   if (!Usable() || dt <= 0) return;
   NavSurface& s = *_surface.Get();
-  dtNavMeshQuery* q = s.Query();
+  dtNavMeshQuery* q = s.Detour().query;
   const dtQueryFilter* filter = &_system->Filter();
   FollowTransform();
   const float* p = _corridor->getPos();

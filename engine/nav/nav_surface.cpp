@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/json_file.h"
 #include "engine/data/registry.h"
+#include "engine/nav/detail/detour_mesh.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -57,7 +58,7 @@ void NavBakeSettings::Reflect(TypeBuilder<NavBakeSettings>& t) {
       .Field("minRegionArea", &NavBakeSettings::minRegionArea);
 }
 
-NavSurface::NavSurface() = default;
+NavSurface::NavSurface() : _detour(std::make_unique<detail::DetourMesh>()) {}
 
 NavSurface::~NavSurface() {
   if (_system) _system->Remove(*this);
@@ -93,16 +94,13 @@ void NavSurface::OnDisable() {
   _system = nullptr;
 }
 
-void NavSurface::FreeMesh() {
-  dtFreeNavMeshQuery(_query);
-  dtFreeNavMesh(_mesh);
-  _query = nullptr;
-  _mesh = nullptr;
-}
+void NavSurface::FreeMesh() { _detour->Free(); }
+
+bool NavSurface::HasMesh() const { return _detour->query != nullptr; }
 
 int NavSurface::PolygonCount() const {
-  if (!_mesh) return 0;
-  const dtNavMesh* m = _mesh;
+  if (!_detour->mesh) return 0;
+  const dtNavMesh* m = _detour->mesh;
   const dtMeshTile* tile = m->getTile(0);
   return tile && tile->header ? tile->header->polyCount : 0;
 }
@@ -118,13 +116,13 @@ Vec3 NavSurface::ToWorld(Vec3 local) const {
 Vec3 NavSurface::ToLocalDirection(Vec3 world) const { return glm::inverse(GetTransform().Rotation()) * world; }
 Vec3 NavSurface::ToWorldDirection(Vec3 local) const { return GetTransform().Rotation() * local; }
 
-bool NavSurface::FindNearest(Vec3 world, Vec3 halfExtents, Vec3& nearestWorld, dtPolyRef& poly) const {
+bool detail::DetourMesh::FindNearest(const NavSurface& surface, const dtQueryFilter& filter, Vec3 world,
+                                     Vec3 halfExtents, Vec3& nearestWorld, dtPolyRef& poly) const {
   poly = 0;
-  if (!_query || !_system) return false;
-  Vec3 local = ToLocal(world), out(0);
-  if (dtStatusFailed(_query->findNearestPoly(&local.x, &halfExtents.x, &_system->Filter(), &poly, &out.x)) || !poly)
-    return false;
-  nearestWorld = ToWorld(out);
+  if (!query) return false;
+  Vec3 local = surface.ToLocal(world), out(0);
+  if (dtStatusFailed(query->findNearestPoly(&local.x, &halfExtents.x, &filter, &poly, &out.x)) || !poly) return false;
+  nearestWorld = surface.ToWorld(out);
   return true;
 }
 
@@ -264,15 +262,15 @@ bool NavSurface::Bake() {
     Log::Error(where + ": the navigation mesh could not be built (too many vertices?)");
     return false;
   }
-  _mesh = dtAllocNavMesh();
-  if (dtStatusFailed(_mesh->init(data, size, DT_TILE_FREE_DATA))) {
+  _detour->mesh = dtAllocNavMesh();
+  if (dtStatusFailed(_detour->mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);
     FreeMesh();
     Log::Error(where + ": the navigation mesh could not be initialised");
     return false;
   }
-  _query = dtAllocNavMeshQuery();
-  if (dtStatusFailed(_query->init(_mesh, kMaxQueryNodes))) {
+  _detour->query = dtAllocNavMeshQuery();
+  if (dtStatusFailed(_detour->query->init(_detour->mesh, kMaxQueryNodes))) {
     FreeMesh();
     Log::Error(where + ": the navigation query could not be initialised");
     return false;

@@ -16,11 +16,11 @@
 #include "engine/math/math.h"
 #include "engine/physics/layers.h"
 
-class dtNavMesh;
-class dtNavMeshQuery;
-typedef unsigned int dtPolyRef;
-
 namespace sb {
+
+namespace detail {
+struct DetourMesh;
+}
 
 template <class T>
 class TypeBuilder;
@@ -55,7 +55,7 @@ class NavSurface : public Component {
   bool Bake();
   // Bakes if it has not been tried yet; true when a mesh is ready.
   bool EnsureBaked();
-  bool HasMesh() const { return _query != nullptr; }
+  bool HasMesh() const;
   int PolygonCount() const;
 
   // Between world space and the surface's local space.
@@ -64,12 +64,8 @@ class NavSurface : public Component {
   Vec3 ToLocalDirection(Vec3 world) const;
   Vec3 ToWorldDirection(Vec3 local) const;
 
-  // The closest point of the mesh to a world point, within halfExtents
-  // (local units) around it. False if there is none.
-  bool FindNearest(Vec3 world, Vec3 halfExtents, Vec3& nearestWorld, dtPolyRef& poly) const;
-
-  dtNavMeshQuery* Query() const { return _query; }
-  dtNavMesh* Mesh() const { return _mesh; }
+  // The baked mesh, for the engine's own navigation code (engine/nav/detail/detour_mesh.h).
+  const detail::DetourMesh& Detour() const { return *_detour; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -82,8 +78,7 @@ class NavSurface : public Component {
 
   NavBakeSettings _settings;
   LayerMask _layers = LayerMask::All();
-  dtNavMesh* _mesh = nullptr;
-  dtNavMeshQuery* _query = nullptr;
+  std::unique_ptr<detail::DetourMesh> _detour;
   bool _bakeTried = false;
   NavSystem* _system = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "engine/physics/detail/rigidbody_bullet.h"
 #include "engine/physics/character_joint.h"
 
 #include "engine/core/scene.h"
@@ -134,10 +135,10 @@ void CharacterJoint::Build() {
     const btTransform worldB = ToBt(connected->Position(), connected->Rotation());
     btTransform frameB = worldB.inverse() * worldA * frameA;
     if (!_autoConfigureConnectedAnchor) frameB.setOrigin(ToBt(_connectedAnchor * connected->GetTransform().LossyScale()));
-    joint = new btConeTwistConstraint(*own->_body, *connected->_body, InBulletBody(*own, frameA),
+    joint = new btConeTwistConstraint(*own->_bullet->body, *connected->_bullet->body, InBulletBody(*own, frameA),
                                       InBulletBody(*connected, frameB));
   } else {
-    joint = new btConeTwistConstraint(*own->_body, InBulletBody(*own, frameA));
+    joint = new btConeTwistConstraint(*own->_bullet->body, InBulletBody(*own, frameA));
   }
   const float twistSpan = 0.5f * (_highTwistLimit - _lowTwistLimit);
   // Bullet's first swing span is about the frame's z axis, the second about y.

@@ -8,6 +8,7 @@
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/rigidbody_bullet.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/log.h"
 
@@ -172,7 +173,7 @@ struct PhysicsWorld::Impl {
     dbvtStack.reserve(128);
   }
 
-  static const btCompoundShape* CompoundOf(const Rigidbody& rb) { return rb._compound.get(); }
+  static const btCompoundShape* CompoundOf(const Rigidbody& rb) { return rb._bullet->compound.get(); }
   static btTransform ShapeOffsetOf(const Rigidbody& rb) { return ToBt(rb._shapeOffsetPosition, rb._shapeOffsetRotation); }
 
   // The body a collider moves with: the nearest simulated one on its object or above.
@@ -192,7 +193,7 @@ PhysicsWorld::~PhysicsWorld() {
   // Components outlive this system only during scene teardown; leave them detached.
   for (CharacterJoint* j : _impl->joints) j->Detach();
   // Bodies leave Bullet first: one may point straight at a collider's shape.
-  for (Rigidbody* rb : _impl->bodies) _impl->world.removeRigidBody(rb->_body.get());
+  for (Rigidbody* rb : _impl->bodies) _impl->world.removeRigidBody(rb->_bullet->body.get());
   for (auto& s : _impl->colliders)
     if (s.collider) {
       if (s.collider->_object) _impl->world.removeCollisionObject(s.collider->_object.get());
@@ -203,8 +204,8 @@ PhysicsWorld::~PhysicsWorld() {
       s.collider->_slot = -1;
     }
   for (Rigidbody* rb : _impl->bodies) {
-    rb->_body.reset();
-    rb->_compound.reset();
+    rb->_bullet->body.reset();
+    rb->_bullet->compound.reset();
     rb->_colliders.clear();
     rb->_world = nullptr;
   }
@@ -217,7 +218,7 @@ Vec3 PhysicsWorld::Gravity() const { return FromBt(_impl->world.getGravity()); }
 void PhysicsWorld::SetGravity(Vec3 g) {
   _impl->world.setGravity(ToBt(g));
   for (Rigidbody* rb : _impl->bodies)
-    if (!rb->_useGravity) rb->_body->setGravity(btVector3(0, 0, 0));
+    if (!rb->_useGravity) rb->_bullet->body->setGravity(btVector3(0, 0, 0));
 }
 
 size_t PhysicsWorld::TouchingPairCount() const { return _impl->previous.size(); }
@@ -246,7 +247,7 @@ Rigidbody* PhysicsWorld::Impl::FindBody(Collider& c) {
     if (auto* rb = t->GetGameObject().GetComponent<Rigidbody>()) {
       if (rb->IsSimulated()) return rb;
       // Parked and switched back on with this collider, its own enable step still to come.
-      if (rb->_body && rb->_parked && rb->Enabled() && rb->GetGameObject().ActiveInHierarchy()) return rb;
+      if (rb->_bullet->body && rb->_parked && rb->Enabled() && rb->GetGameObject().ActiveInHierarchy()) return rb;
     }
   }
   return nullptr;
@@ -276,14 +277,14 @@ void PhysicsWorld::RefindPairs(btCollisionObject& o) {
 // Pulls a solid collider out of its body's compound, keeping its shape.
 void PhysicsWorld::Impl::RemoveChild(Collider& c) {
   Rigidbody& rb = *c._body;
-  const int last = rb._compound->getNumChildShapes() - 1;
-  rb._compound->removeChildShapeByIndex(c._childIndex);  // moves the last child into the hole
+  const int last = rb._bullet->compound->getNumChildShapes() - 1;
+  rb._bullet->compound->removeChildShapeByIndex(c._childIndex);  // moves the last child into the hole
   if (c._childIndex != last) {
     rb._colliders[c._childIndex] = rb._colliders[last];
     rb._colliders[c._childIndex]->_childIndex = c._childIndex;
   }
   rb._colliders.pop_back();
-  rb._compound->recalculateLocalAabb();
+  rb._bullet->compound->recalculateLocalAabb();
   c._childIndex = -1;
 }
 
@@ -291,15 +292,15 @@ void PhysicsWorld::Impl::AddChild(Collider& c, Rigidbody& rb) {
   Vec3 p;
   Quat q;
   c.WorldPose(p, q);
-  c._childIndex = rb._compound->getNumChildShapes();
-  rb._compound->addChildShape(LocalPoseInBody(rb, p, q), c._shape.get());
+  c._childIndex = rb._bullet->compound->getNumChildShapes();
+  rb._bullet->compound->addChildShape(LocalPoseInBody(rb, p, q), c._shape.get());
   rb._colliders.push_back(&c);
   c._seenVersion = c.GetTransform().Version();
 }
 
 void PhysicsWorld::BodyChildrenChanged(Rigidbody& rb) {
   PickBodyShape(rb);  // at once, also when parked: the body may point at a shape about to go
-  _impl->world.updateSingleAabb(rb._body.get());
+  _impl->world.updateSingleAabb(rb._bullet->body.get());
   rb.ApplyMassAndFlags();
 }
 
@@ -368,7 +369,7 @@ void PhysicsWorld::Park(Collider& c) {
     DropPairs(*c._object);
     c._object->forceActivationState(DISABLE_SIMULATION);
   }
-  if (c._childIndex >= 0 && c._body && c._body->_compound) {
+  if (c._childIndex >= 0 && c._body && c._body->_bullet->compound) {
     Rigidbody& rb = *c._body;
     m.RemoveChild(c);
     BodyChildrenChanged(rb);
@@ -400,7 +401,7 @@ void PhysicsWorld::Refresh(Collider& c) {
     m.world.removeCollisionObject(c._object.get());
     c._object.reset();
   }
-  if (c._childIndex >= 0 && c._body && c._body->_compound) {
+  if (c._childIndex >= 0 && c._body && c._body->_bullet->compound) {
     Rigidbody& rb = *c._body;
     m.RemoveChild(c);
     BodyChildrenChanged(rb);  // before the shape below goes
@@ -471,7 +472,7 @@ void PhysicsWorld::Refresh(Collider& c) {
 // still comes from it. Switching shapes drops the body's pairs: their
 // algorithms are made for one shape type.
 void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
-  btCollisionShape* shape = rb._compound.get();
+  btCollisionShape* shape = rb._bullet->compound.get();
   btTransform offset = btTransform::getIdentity();
   if (rb._colliders.size() == 1) {
     const Collider& c = *rb._colliders[0];
@@ -479,10 +480,10 @@ void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
       shape = c._shape.get();
     } else if (rb._isKinematic) {
       shape = c._shape.get();
-      offset = rb._compound->getChildTransform(0);
+      offset = rb._bullet->compound->getChildTransform(0);
     }
   }
-  btRigidBody& body = *rb._body;
+  btRigidBody& body = *rb._bullet->body;
   const Vec3 offsetPosition = FromBt(offset.getOrigin());
   const Quat offsetRotation = FromBt(offset.getRotation());
   const bool moved = offsetPosition != rb._shapeOffsetPosition || offsetRotation != rb._shapeOffsetRotation;
@@ -515,16 +516,16 @@ void PhysicsWorld::Register(Rigidbody& rb) {
   if (rb._world) return;
   Impl& m = *_impl;
   rb._world = this;
-  rb._compound = std::make_unique<btCompoundShape>(false);
+  rb._bullet->compound = std::make_unique<btCompoundShape>(false);
   const Transform& t = rb.GetTransform();
-  btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, rb._compound.get());
+  btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, rb._bullet->compound.get());
   info.m_startWorldTransform = ToBt(t.Position(), t.Rotation());
-  rb._body = std::make_unique<btRigidBody>(info);
-  rb._body->setUserPointer(&rb);
-  rb._body->setUserIndex(kBodyObject);
+  rb._bullet->body = std::make_unique<btRigidBody>(info);
+  rb._bullet->body->setUserPointer(&rb);
+  rb._bullet->body->setUserIndex(kBodyObject);
   rb._seenVersion = t.Version();
   m.bodies.push_back(&rb);
-  m.world.addRigidBody(rb._body.get(), -1, -1);
+  m.world.addRigidBody(rb._bullet->body.get(), -1, -1);
   rb.ApplyMassAndFlags();
   AdoptColliders(rb);
 }
@@ -549,7 +550,7 @@ void PhysicsWorld::AdoptColliders(Rigidbody& rb) {
 void PhysicsWorld::Unpark(Rigidbody& rb) {
   Impl& m = *_impl;
   rb._parked = false;
-  btRigidBody& body = *rb._body;
+  btRigidBody& body = *rb._bullet->body;
   const Transform& t = rb.GetTransform();
   const btTransform pose = ToBt(t.Position(), t.Rotation()) * ToBt(rb._shapeOffsetPosition, rb._shapeOffsetRotation);
   body.setWorldTransform(pose);
@@ -574,7 +575,7 @@ void PhysicsWorld::Park(Rigidbody& rb) {
   if (rb._world != this || rb._parked) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
-  btRigidBody& body = *rb._body;
+  btRigidBody& body = *rb._bullet->body;
   DropPairs(body);
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -597,7 +598,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   if (rb._world != this) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
-  m.world.removeRigidBody(rb._body.get());
+  m.world.removeRigidBody(rb._bullet->body.get());
   m.bodies.erase(std::find(m.bodies.begin(), m.bodies.end(), &rb));
   std::vector<Collider*> attached;
   attached.swap(m.colliderScratch);
@@ -609,8 +610,8 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     c->_body = nullptr;
   }
   rb._colliders.clear();
-  rb._body.reset();
-  rb._compound.reset();
+  rb._bullet->body.reset();
+  rb._bullet->compound.reset();
   rb._world = nullptr;
   rb._parked = false;
   // Without the body they fall back to the next body up, or become static.
@@ -643,13 +644,13 @@ void PhysicsWorld::SyncTransforms() {
     if (t.Version() != rb->_seenVersion) {
       rb->_seenVersion = t.Version();
       btTransform pose = ToBt(t.Position(), t.Rotation()) * ToBt(rb->_shapeOffsetPosition, rb->_shapeOffsetRotation);
-      rb->_body->setWorldTransform(pose);
+      rb->_bullet->body->setWorldTransform(pose);
       if (!rb->_isKinematic) {
         // A dynamic body whose transform was written is teleported.
-        rb->_body->setInterpolationWorldTransform(pose);
-        rb->_body->activate(true);
+        rb->_bullet->body->setInterpolationWorldTransform(pose);
+        rb->_bullet->body->activate(true);
       }
-      m.world.updateSingleAabb(rb->_body.get());
+      m.world.updateSingleAabb(rb->_bullet->body.get());
     }
     bool childMoved = false;
     for (Collider* c : rb->_colliders) {
@@ -664,13 +665,13 @@ void PhysicsWorld::SyncTransforms() {
       Vec3 p;
       Quat q;
       c->WorldPose(p, q);
-      rb->_compound->updateChildTransform(c->_childIndex, LocalPoseInBody(*rb, p, q), false);
+      rb->_bullet->compound->updateChildTransform(c->_childIndex, LocalPoseInBody(*rb, p, q), false);
       childMoved = true;
     }
     if (childMoved) {
-      rb->_compound->recalculateLocalAabb();
+      rb->_bullet->compound->recalculateLocalAabb();
       PickBodyShape(*rb);  // an offset collider may carry the body with it
-      m.world.updateSingleAabb(rb->_body.get());
+      m.world.updateSingleAabb(rb->_bullet->body.get());
     }
   }
   for (auto& s : m.colliders) {
@@ -739,7 +740,7 @@ void PhysicsWorld::Step(float dt) {
   ++_steps;
 
   for (Rigidbody* rb : m.bodies) {
-    if (rb->_parked || rb->_isKinematic || !rb->_body->isActive()) continue;
+    if (rb->_parked || rb->_isKinematic || !rb->_bullet->body->isActive()) continue;
     Vec3 p;
     Quat q;
     rb->OriginPose(p, q);

@@ -4,6 +4,7 @@
 #include "engine/data/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/rigidbody_bullet.h"
 #include "engine/physics/physics_world.h"
 #include "engine/services/log.h"
 #include "engine/time/time.h"
@@ -13,7 +14,9 @@ namespace sb {
 using detail::FromBt;
 using detail::ToBt;
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() : _bullet(std::make_unique<detail::RigidbodyBullet>()) {}
+
+bool Rigidbody::IsSimulated() const { return _bullet->body != nullptr && !_parked; }
 
 Rigidbody::~Rigidbody() {
   if (_world) _world->Unregister(*this);
@@ -78,7 +81,7 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
 
 Vec3 Rigidbody::Inertia() const {
   btVector3 inertia(0, 0, 0);
-  if (_compound && _compound->getNumChildShapes() > 0) _compound->calculateLocalInertia(_mass, inertia);
+  if (_bullet->compound && _bullet->compound->getNumChildShapes() > 0) _bullet->compound->calculateLocalInertia(_mass, inertia);
   // A body without solid colliders still turns: give it the inertia of a small ball.
   const float floor = 0.4f * _mass * 0.01f;
   return {std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor)};
@@ -90,60 +93,60 @@ Vec3 Rigidbody::Inertia() const {
 // fresh look when the kind changes: the pair filter judges the two kinds
 // differently.
 void Rigidbody::ApplyMassAndFlags() {
-  if (!_body || _parked) return;  // a parked body takes its settings when it comes back
+  if (!_bullet->body || _parked) return;  // a parked body takes its settings when it comes back
   _world->PickBodyShape(*this);  // kinematic bodies may collide with an offset collider directly
-  const int before = _body->getCollisionFlags();
+  const int before = _bullet->body->getCollisionFlags();
   const int flags = before & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (_isKinematic) {
-    _body->setMassProps(0, btVector3(0, 0, 0));
-    _body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-    _body->setLinearVelocity(btVector3(0, 0, 0));
-    _body->setAngularVelocity(btVector3(0, 0, 0));
-    _body->forceActivationState(DISABLE_DEACTIVATION);
+    _bullet->body->setMassProps(0, btVector3(0, 0, 0));
+    _bullet->body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    _bullet->body->setLinearVelocity(btVector3(0, 0, 0));
+    _bullet->body->setAngularVelocity(btVector3(0, 0, 0));
+    _bullet->body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
-    _body->setCollisionFlags(flags);
-    _body->setMassProps(_mass, ToBt(Inertia()));
-    _body->forceActivationState(ACTIVE_TAG);
+    _bullet->body->setCollisionFlags(flags);
+    _bullet->body->setMassProps(_mass, ToBt(Inertia()));
+    _bullet->body->forceActivationState(ACTIVE_TAG);
   }
-  _body->setFlags(_useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
-  _body->setGravity(_useGravity && !_isKinematic ? _world->Bullet().getGravity() : btVector3(0, 0, 0));
-  _body->setDamping(std::min(_drag, 1.0f), std::min(_angularDrag, 1.0f));
-  _body->setAngularFactor(_freezeRotation ? 0.0f : 1.0f);
-  _body->updateInertiaTensor();
-  _body->activate(true);
-  if ((before ^ _body->getCollisionFlags()) & btCollisionObject::CF_KINEMATIC_OBJECT) _world->RefindPairs(*_body);
+  _bullet->body->setFlags(_useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  _bullet->body->setGravity(_useGravity && !_isKinematic ? _world->Bullet().getGravity() : btVector3(0, 0, 0));
+  _bullet->body->setDamping(std::min(_drag, 1.0f), std::min(_angularDrag, 1.0f));
+  _bullet->body->setAngularFactor(_freezeRotation ? 0.0f : 1.0f);
+  _bullet->body->updateInertiaTensor();
+  _bullet->body->activate(true);
+  if ((before ^ _bullet->body->getCollisionFlags()) & btCollisionObject::CF_KINEMATIC_OBJECT) _world->RefindPairs(*_bullet->body);
 }
 
 Vec3 Rigidbody::Velocity() const {
   if (!IsSimulated()) return Vec3(0);
   // Bullet's velocity is that of its body's origin, which may sit away from ours.
-  btVector3 v = _body->getLinearVelocity();
+  btVector3 v = _bullet->body->getLinearVelocity();
   if (_shapeOffsetPosition != Vec3(0)) {
     Vec3 origin;
     Quat q;
     OriginPose(origin, q);
-    v += _body->getAngularVelocity().cross(ToBt(origin) - _body->getWorldTransform().getOrigin());
+    v += _bullet->body->getAngularVelocity().cross(ToBt(origin) - _bullet->body->getWorldTransform().getOrigin());
   }
   return FromBt(v);
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
   if (!IsSimulated() || _isKinematic) return;
-  _body->setLinearVelocity(ToBt(v));
-  _body->activate(true);
+  _bullet->body->setLinearVelocity(ToBt(v));
+  _bullet->body->activate(true);
 }
 
-Vec3 Rigidbody::AngularVelocity() const { return IsSimulated() ? FromBt(_body->getAngularVelocity()) : Vec3(0); }
+Vec3 Rigidbody::AngularVelocity() const { return IsSimulated() ? FromBt(_bullet->body->getAngularVelocity()) : Vec3(0); }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
   if (!IsSimulated() || _isKinematic) return;
-  _body->setAngularVelocity(ToBt(w));
-  _body->activate(true);
+  _bullet->body->setAngularVelocity(ToBt(w));
+  _bullet->body->activate(true);
 }
 
 void Rigidbody::OriginPose(Vec3& p, Quat& q) const {
   const btTransform pose =
-      _body->getWorldTransform() * ToBt(_shapeOffsetPosition, _shapeOffsetRotation).inverse();
+      _bullet->body->getWorldTransform() * ToBt(_shapeOffsetPosition, _shapeOffsetRotation).inverse();
   p = FromBt(pose.getOrigin());
   q = FromBt(pose.getRotation());
 }
@@ -171,41 +174,41 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   if (!IsSimulated() || _isKinematic) return;
   btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: _body->applyCentralForce(f); break;
-    case ForceMode::Acceleration: _body->applyCentralForce(f * _mass); break;
-    case ForceMode::Impulse: _body->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: _body->setLinearVelocity(_body->getLinearVelocity() + f); break;
+    case ForceMode::Force: _bullet->body->applyCentralForce(f); break;
+    case ForceMode::Acceleration: _bullet->body->applyCentralForce(f * _mass); break;
+    case ForceMode::Impulse: _bullet->body->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: _bullet->body->setLinearVelocity(_bullet->body->getLinearVelocity() + f); break;
   }
-  _body->activate(true);
+  _bullet->body->activate(true);
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
   if (!IsSimulated() || _isKinematic) return;
   btVector3 f = ToBt(force);
-  btVector3 rel = ToBt(worldPoint) - _body->getCenterOfMassPosition();
+  btVector3 rel = ToBt(worldPoint) - _bullet->body->getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: _body->applyForce(f, rel); break;
-    case ForceMode::Acceleration: _body->applyForce(f * _mass, rel); break;
-    case ForceMode::Impulse: _body->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: _body->applyImpulse(f * _mass, rel); break;
+    case ForceMode::Force: _bullet->body->applyForce(f, rel); break;
+    case ForceMode::Acceleration: _bullet->body->applyForce(f * _mass, rel); break;
+    case ForceMode::Impulse: _bullet->body->applyImpulse(f, rel); break;
+    case ForceMode::VelocityChange: _bullet->body->applyImpulse(f * _mass, rel); break;
   }
-  _body->activate(true);
+  _bullet->body->activate(true);
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   if (!IsSimulated() || _isKinematic) return;
   btVector3 t = ToBt(torque);
   // Modes that ignore mass scale by the world inertia tensor.
-  btMatrix3x3 inertia = _body->getInvInertiaTensorWorld().inverse();
+  btMatrix3x3 inertia = _bullet->body->getInvInertiaTensorWorld().inverse();
   switch (mode) {
-    case ForceMode::Force: _body->applyTorque(t); break;
-    case ForceMode::Acceleration: _body->applyTorque(inertia * t); break;
-    case ForceMode::Impulse: _body->applyTorqueImpulse(t); break;
+    case ForceMode::Force: _bullet->body->applyTorque(t); break;
+    case ForceMode::Acceleration: _bullet->body->applyTorque(inertia * t); break;
+    case ForceMode::Impulse: _bullet->body->applyTorqueImpulse(t); break;
     case ForceMode::VelocityChange:
-      _body->setAngularVelocity(_body->getAngularVelocity() + t * _body->getAngularFactor());
+      _bullet->body->setAngularVelocity(_bullet->body->getAngularVelocity() + t * _bullet->body->getAngularFactor());
       break;
   }
-  _body->activate(true);
+  _bullet->body->activate(true);
 }
 
 void Rigidbody::AddRelativeTorque(Vec3 torque, ForceMode mode) { AddTorque(Rotation() * torque, mode); }
@@ -222,10 +225,10 @@ void Rigidbody::AddExplosionForce(float power, Vec3 centre, float radius, float 
   AddForce(dir * (power * falloff), mode);
 }
 
-bool Rigidbody::IsSleeping() const { return IsSimulated() && _body->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const { return IsSimulated() && _bullet->body->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::WakeUp() {
-  if (IsSimulated()) _body->activate(true);
+  if (IsSimulated()) _bullet->body->activate(true);
 }
 
 }  // namespace sb

@@ -20,10 +20,12 @@
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
 
-class btRigidBody;
-class btCompoundShape;
 
 namespace sb {
+
+namespace detail {
+struct RigidbodyBullet;
+}
 
 class PhysicsWorld;
 class Collider;
@@ -79,7 +81,7 @@ class Rigidbody : public Component {
                          ForceMode mode = ForceMode::Force);
 
   // In its scene's simulation (enabled on an active object).
-  bool IsSimulated() const { return _body != nullptr && !_parked; }
+  bool IsSimulated() const;
   bool IsSleeping() const;
   void WakeUp();
 
@@ -105,8 +107,7 @@ class Rigidbody : public Component {
   bool _freezeRotation = false;
 
   PhysicsWorld* _world = nullptr;
-  std::unique_ptr<btCompoundShape> _compound;
-  std::unique_ptr<btRigidBody> _body;
+  std::unique_ptr<detail::RigidbodyBullet> _bullet;
   std::vector<Collider*> _colliders;  // compound child order
   // Where the Bullet body sits in this object's frame. The object's origin,
   // except for a kinematic body colliding with its only collider's shape

@@ -1,0 +1,40 @@
+#pragma once
+// The Detour side of a NavSurface: its baked mesh and the query on it. For
+// the engine's navigation code (agents, the navigation system); code built on
+// the engine asks NavSurface and NavAgent instead.
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "engine/math/math.h"
+
+namespace sb {
+
+class NavSurface;
+
+namespace detail {
+
+struct DetourMesh {
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+
+  DetourMesh() = default;
+  DetourMesh(const DetourMesh&) = delete;
+  DetourMesh& operator=(const DetourMesh&) = delete;
+  ~DetourMesh() { Free(); }
+
+  void Free() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    query = nullptr;
+    mesh = nullptr;
+  }
+
+  // The closest point of surface's mesh to a world point, within halfExtents
+  // (the surface's local units) around it. False if there is none.
+  bool FindNearest(const NavSurface& surface, const dtQueryFilter& filter, Vec3 world, Vec3 halfExtents,
+                   Vec3& nearestWorld, dtPolyRef& poly) const;
+};
+
+}  // namespace detail
+}  // namespace sb
