@@ -25,6 +25,7 @@
 
 #include "engine/core/world.h"
 #include "engine/nav/detail/detour_mesh.h"
+#include "engine/physics/detail/bullet_types.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/time/time.h"

@@ -27,7 +27,7 @@ constexpr float kCreepFraction = 0.1f;
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-NavAgent::NavAgent() : _corridor(std::make_unique<dtPathCorridor>()) { _corridor->init(NavPath::kMaxPolygons); }
+NavAgent::NavAgent() : _corridor(std::make_unique<detail::AgentCorridor>()) { _corridor->init(NavPath::kMaxPolygons); }
 
 NavAgent::~NavAgent() {
   if (_system) _system->Remove(*this);

@@ -22,9 +22,12 @@
 #include "engine/math/math.h"
 #include "engine/nav/nav_path.h"
 
-class dtPathCorridor;
 
 namespace sb {
+
+namespace detail {
+struct AgentCorridor;
+}
 
 template <class T>
 class TypeBuilder;
@@ -103,7 +106,7 @@ class NavAgent : public Component {
 
   NavSystem* _system = nullptr;
   Ref<NavSurface> _surface;
-  std::unique_ptr<dtPathCorridor> _corridor;
+  std::unique_ptr<detail::AgentCorridor> _corridor;
   Vec3 _localVelocity{0};
   Vec3 _localTarget{0};
   bool _hasPath = false;

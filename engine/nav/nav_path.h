@@ -7,8 +7,6 @@
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 
-typedef unsigned int dtPolyRef;
-
 namespace sb {
 
 class NavSurface;
@@ -34,7 +32,7 @@ class NavPath {
  private:
   friend class NavAgent;
   Ref<NavSurface> _surface;
-  std::vector<dtPolyRef> _polys;
+  std::vector<unsigned int> _polys;  // Detour polygon references
   std::vector<Vec3> _corners;
   Vec3 _localTarget{0};
   NavPathStatus _status = NavPathStatus::Invalid;

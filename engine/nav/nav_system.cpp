@@ -4,12 +4,14 @@
 
 #include <DetourNavMeshQuery.h>
 
+#include "engine/nav/detail/detour_mesh.h"
+
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_surface.h"
 
 namespace sb {
 
-NavSystem::NavSystem(Scene& scene) : _scene(&scene), _filter(new dtQueryFilter()) {
+NavSystem::NavSystem(Scene& scene) : _scene(&scene), _filter(new detail::AreaFilter()) {
   _surfaces.reserve(16);
   _agents.reserve(64);
 }

@@ -9,9 +9,11 @@
 #include "engine/core/system.h"
 #include "engine/math/math.h"
 
-class dtQueryFilter;
-
 namespace sb {
+
+namespace detail {
+struct AreaFilter;
+}
 
 class Scene;
 class NavSurface;
@@ -24,7 +26,8 @@ class NavSystem : public System {
   void Run(Phase phase, float dt) override;
 
   const std::vector<NavSurface*>& EnabledSurfaces() const { return _surfaces; }
-  const dtQueryFilter& Filter() const { return *_filter; }
+  // Which polygons agents walk (engine/nav/detail/detour_mesh.h).
+  const detail::AreaFilter& Filter() const { return *_filter; }
 
   // For the components of this module.
   void Add(NavSurface& s);
@@ -36,7 +39,7 @@ class NavSystem : public System {
   Scene* _scene;
   std::vector<NavSurface*> _surfaces;
   std::vector<NavAgent*> _agents;
-  dtQueryFilter* _filter;
+  detail::AreaFilter* _filter;
 };
 
 }  // namespace sb

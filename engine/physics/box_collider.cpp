@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/collider_bullet.h"
 #include "engine/services/log.h"
 
 namespace sb {
@@ -27,17 +28,18 @@ void BoxCollider::SetSize(Vec3 size) {
   ShapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vec3 s, std::string& error) const {
+bool BoxCollider::MakeShape(Vec3 s, detail::ColliderBullet& out, std::string& error) const {
   if (_size.x < 0 || _size.y < 0 || _size.z < 0) {
     error = "negative size";
-    return nullptr;
+    return false;
   }
   Vec3 half = 0.5f * _size * glm::abs(s);
   auto shape = std::make_unique<btBoxShape>(detail::ToBt(half));
   // Bullet keeps its margin inside the box; thin boxes need a thinner margin.
   float m = std::min({half.x, half.y, half.z, 0.04f});
   shape->setMargin(std::max(m, 0.001f));
-  return shape;
+  out.shape = std::move(shape);
+  return true;
 }
 
 void BoxCollider::AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {

@@ -19,7 +19,7 @@ class BoxCollider : public Collider {
   void AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 
  protected:
-  std::unique_ptr<btCollisionShape> MakeShape(Vec3 lossyScale, std::string& error) const override;
+  bool MakeShape(Vec3 lossyScale, detail::ColliderBullet& out, std::string& error) const override;
 
  private:
   Vec3 _size{1};

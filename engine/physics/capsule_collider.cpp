@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/collider_bullet.h"
 #include "engine/services/log.h"
 
 namespace sb {
@@ -50,20 +51,21 @@ void CapsuleCollider::SetDirection(int axis) {
   ShapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 s, std::string& error) const {
+bool CapsuleCollider::MakeShape(Vec3 s, detail::ColliderBullet& out, std::string& error) const {
   if (_radius < 0 || _height < 0 || _direction < 0 || _direction > 2) {
     error = "negative radius or height, or a direction outside 0..2";
-    return nullptr;
+    return false;
   }
   s = glm::abs(s);
   const int a = _direction, b = (a + 1) % 3, c = (a + 2) % 3;
   const float r = _radius * std::max(s[b], s[c]);
   const float cylinder = std::max(0.0f, _height * s[a] - 2 * r);
   switch (a) {
-    case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
-    case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    default: return std::make_unique<btCapsuleShape>(r, cylinder);
+    case 0: out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder); break;
+    case 2: out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder); break;
+    default: out.shape = std::make_unique<btCapsuleShape>(r, cylinder); break;
   }
+  return true;
 }
 
 // An eight-sided prism over the full height: close enough for baking walkable areas.

@@ -1,3 +1,4 @@
+#include "engine/physics/detail/bullet_types.h"
 #include "engine/physics/detail/rigidbody_bullet.h"
 #include "engine/physics/character_joint.h"
 
@@ -130,15 +131,15 @@ void CharacterJoint::Build() {
   const Transform& ta = own->GetTransform();
   btTransform frameA = ToBt(_anchor * ta.LossyScale(), basis);
   const btTransform worldA = ToBt(own->Position(), own->Rotation());
-  btConeTwistConstraint* joint;
+  detail::JointConstraint* joint;
   if (connected) {
     const btTransform worldB = ToBt(connected->Position(), connected->Rotation());
     btTransform frameB = worldB.inverse() * worldA * frameA;
     if (!_autoConfigureConnectedAnchor) frameB.setOrigin(ToBt(_connectedAnchor * connected->GetTransform().LossyScale()));
-    joint = new btConeTwistConstraint(*own->_bullet->body, *connected->_bullet->body, InBulletBody(*own, frameA),
+    joint = new detail::JointConstraint(*own->_bullet->body, *connected->_bullet->body, InBulletBody(*own, frameA),
                                       InBulletBody(*connected, frameB));
   } else {
-    joint = new btConeTwistConstraint(*own->_bullet->body, InBulletBody(*own, frameA));
+    joint = new detail::JointConstraint(*own->_bullet->body, InBulletBody(*own, frameA));
   }
   const float twistSpan = 0.5f * (_highTwistLimit - _lowTwistLimit);
   // Bullet's first swing span is about the frame's z axis, the second about y.

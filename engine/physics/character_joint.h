@@ -16,9 +16,11 @@
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 
-class btTypedConstraint;
-
 namespace sb {
+
+namespace detail {
+struct JointConstraint;
+}
 
 class Rigidbody;
 class PhysicsWorld;
@@ -72,7 +74,7 @@ class CharacterJoint : public Component {
   bool _enableCollision = false;
 
   PhysicsWorld* _world = nullptr;
-  btTypedConstraint* _constraint = nullptr;
+  detail::JointConstraint* _constraint = nullptr;
   Rigidbody* _builtA = nullptr;
   Rigidbody* _builtB = nullptr;
   bool _dirty = true;

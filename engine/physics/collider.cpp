@@ -2,12 +2,13 @@
 
 #include "engine/core/scene.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/collider_bullet.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
 namespace sb {
 
-Collider::Collider() = default;
+Collider::Collider() : _bullet(std::make_unique<detail::ColliderBullet>()) {}
 
 Collider::~Collider() {
   if (_world) _world->Unregister(*this);
@@ -39,12 +40,12 @@ void Collider::WorldPose(Vec3& position, Quat& rotation) const {
 
 void Collider::GetBounds(Vec3& min, Vec3& max) const {
   min = max = GetTransform().Position();
-  if (!_shape) return;
+  if (!_bullet->shape) return;
   Vec3 p;
   Quat q;
   WorldPose(p, q);
   btVector3 lo, hi;
-  _shape->getAabb(detail::ToBt(p, q), lo, hi);
+  _bullet->shape->getAabb(detail::ToBt(p, q), lo, hi);
   min = detail::FromBt(lo);
   max = detail::FromBt(hi);
 }

@@ -20,10 +20,12 @@
 #include "engine/data/json_file.h"
 #include "engine/math/math.h"
 
-class btCollisionShape;
-class btCollisionObject;
 
 namespace sb {
+
+namespace detail {
+struct ColliderBullet;
+}
 
 class PhysicsWorld;
 class Rigidbody;
@@ -56,9 +58,10 @@ class Collider : public Component {
   void OnDisable() override;
 
  protected:
-  // A Bullet shape for the given world scale, or null with a message in
-  // error when the values cannot make one (bad content).
-  virtual std::unique_ptr<btCollisionShape> MakeShape(Vec3 lossyScale, std::string& error) const = 0;
+  // Makes out's shape for the given world scale (engine/physics/detail/
+  // collider_bullet.h); false with a message in error when the values cannot
+  // make one (bad content).
+  virtual bool MakeShape(Vec3 lossyScale, detail::ColliderBullet& out, std::string& error) const = 0;
   // Concave shapes cannot move with a dynamic body.
   virtual bool IsConcave() const { return false; }
   // Rebuilds the shape after a size change (derived setters call it).
@@ -98,8 +101,7 @@ class Collider : public Component {
   // back the way it left.
   Rigidbody* _body = nullptr;
   bool _parked = false;  // in the world, switched off
-  std::unique_ptr<btCollisionShape> _shape;
-  std::unique_ptr<btCollisionObject> _object;  // for static colliders and triggers
+  std::unique_ptr<detail::ColliderBullet> _bullet;
   int _childIndex = -1;                        // in the body's compound, for solid colliders of a body
   int _slot = -1;                              // in the world's collider table
   uint32_t _seenVersion = 0;

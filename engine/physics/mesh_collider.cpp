@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/collider_bullet.h"
 #include "engine/services/log.h"
 
 namespace sb {
@@ -44,16 +45,18 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> triangle
   ShapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vec3 s, std::string& error) const {
+bool MeshCollider::MakeShape(Vec3 s, detail::ColliderBullet& out, std::string& error) const {
   error = Validate();
-  if (!error.empty()) return nullptr;
+  if (!error.empty()) return false;
   _scaled.resize(_vertices.size() * 3);
   for (size_t i = 0; i < _vertices.size(); ++i)
     for (int k = 0; k < 3; ++k) _scaled[i * 3 + k] = _vertices[i][k] * s[k];
-  _meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+  auto triangles = std::make_unique<btTriangleIndexVertexArray>(
       static_cast<int>(_triangles.size() / 3), const_cast<int*>(_triangles.data()), 3 * sizeof(int),
       static_cast<int>(_vertices.size()), _scaled.data(), 3 * sizeof(float));
-  return std::make_unique<btBvhTriangleMeshShape>(_meshInterface.get(), true);
+  out.shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);
+  out.meshInterface = std::move(triangles);
+  return true;
 }
 
 void MeshCollider::AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {

@@ -7,8 +7,6 @@
 
 #include "engine/physics/collider.h"
 
-class btTriangleIndexVertexArray;
-
 namespace sb {
 
 template <class T>
@@ -31,7 +29,7 @@ class MeshCollider : public Collider {
   std::string Validate() const;
 
  protected:
-  std::unique_ptr<btCollisionShape> MakeShape(Vec3 lossyScale, std::string& error) const override;
+  bool MakeShape(Vec3 lossyScale, detail::ColliderBullet& out, std::string& error) const override;
   bool IsConcave() const override { return true; }
 
  private:
@@ -39,7 +37,6 @@ class MeshCollider : public Collider {
   std::vector<int> _triangles;
   // Bullet reads the mesh in place: the scaled copy lives as long as the shape.
   mutable std::vector<float> _scaled;
-  mutable std::unique_ptr<btTriangleIndexVertexArray> _meshInterface;
 };
 
 }  // namespace sb

@@ -8,6 +8,8 @@
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/bullet_types.h"
+#include "engine/physics/detail/collider_bullet.h"
 #include "engine/physics/detail/rigidbody_bullet.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/log.h"
@@ -115,7 +117,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  detail::BulletWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerPairFilter filter;
 
   struct ColliderSlot {
@@ -179,6 +181,9 @@ struct PhysicsWorld::Impl {
   // The body a collider moves with: the nearest simulated one on its object or above.
   static Rigidbody* FindBody(Collider& c);
   void RemoveChild(Collider& c);
+  // A parked object's pairs go; one back in the world finds its pairs afresh.
+  void DropPairs(btCollisionObject& o);
+  void RefindPairs(btCollisionObject& o);
   void AddChild(Collider& c, Rigidbody& rb);
 
   bool Valid(int slot, uint32_t gen) const {
@@ -196,9 +201,9 @@ PhysicsWorld::~PhysicsWorld() {
   for (Rigidbody* rb : _impl->bodies) _impl->world.removeRigidBody(rb->_bullet->body.get());
   for (auto& s : _impl->colliders)
     if (s.collider) {
-      if (s.collider->_object) _impl->world.removeCollisionObject(s.collider->_object.get());
-      s.collider->_object.reset();
-      s.collider->_shape.reset();
+      if (s.collider->_bullet->object) _impl->world.removeCollisionObject(s.collider->_bullet->object.get());
+      s.collider->_bullet->object.reset();
+      s.collider->_bullet->shape.reset();
       s.collider->_world = nullptr;
       s.collider->_body = nullptr;
       s.collider->_slot = -1;
@@ -211,7 +216,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return _impl->world; }
+detail::BulletWorld& PhysicsWorld::Bullet() { return _impl->world; }
 
 Vec3 PhysicsWorld::Gravity() const { return FromBt(_impl->world.getGravity()); }
 
@@ -253,13 +258,15 @@ Rigidbody* PhysicsWorld::Impl::FindBody(Collider& c) {
   return nullptr;
 }
 
-void PhysicsWorld::DropPairs(btCollisionObject& o) {
+void PhysicsWorld::Impl::DropPairs(btCollisionObject& o) {
   if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
-    _impl->world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &_impl->dispatcher);
+    world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
 }
 
-void PhysicsWorld::RefindPairs(btCollisionObject& o) {
-  Impl& m = *_impl;
+void PhysicsWorld::RefindPairs(Rigidbody& rb) { _impl->RefindPairs(*rb._bullet->body); }
+
+void PhysicsWorld::Impl::RefindPairs(btCollisionObject& o) {
+  Impl& m = *this;
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   if (!proxy) return;
   btOverlappingPairCache& cache = *m.world.getPairCache();
@@ -293,7 +300,7 @@ void PhysicsWorld::Impl::AddChild(Collider& c, Rigidbody& rb) {
   Quat q;
   c.WorldPose(p, q);
   c._childIndex = rb._bullet->compound->getNumChildShapes();
-  rb._bullet->compound->addChildShape(LocalPoseInBody(rb, p, q), c._shape.get());
+  rb._bullet->compound->addChildShape(LocalPoseInBody(rb, p, q), c._bullet->shape.get());
   rb._colliders.push_back(&c);
   c._seenVersion = c.GetTransform().Version();
 }
@@ -333,20 +340,20 @@ void PhysicsWorld::Unpark(Collider& c) {
   Impl& m = *_impl;
   Rigidbody* body = Impl::FindBody(c);
   const GameObject& go = c.GetGameObject();
-  const bool same = c._shape && body == c._body && c.GetTransform().LossyScale() == c._builtScale &&
+  const bool same = c._bullet->shape && body == c._body && c.GetTransform().LossyScale() == c._builtScale &&
                     go.Layer() >= 0 && go.Layer() < Layers::kCount;
-  if (same && c._object) {
+  if (same && c._bullet->object) {
     c._parked = false;
     m.colliders[c._slot].generation++;
     Vec3 p;
     Quat q;
     c.WorldPose(p, q);
-    c._object->setWorldTransform(ToBt(p, q));
-    c._object->setInterpolationWorldTransform(ToBt(p, q));
-    c._object->forceActivationState(DISABLE_DEACTIVATION);
+    c._bullet->object->setWorldTransform(ToBt(p, q));
+    c._bullet->object->setInterpolationWorldTransform(ToBt(p, q));
+    c._bullet->object->forceActivationState(DISABLE_DEACTIVATION);
     c._seenVersion = c.GetTransform().Version();
-    m.world.updateSingleAabb(c._object.get());
-    RefindPairs(*c._object);
+    m.world.updateSingleAabb(c._bullet->object.get());
+    _impl->RefindPairs(*c._bullet->object);
     return;
   }
   if (same && body && !c._isTrigger && c._childIndex < 0 && !(c.IsConcave() && !body->IsKinematic())) {
@@ -365,9 +372,9 @@ void PhysicsWorld::Park(Collider& c) {
   Impl& m = *_impl;
   c._parked = true;
   m.colliders[c._slot].generation++;  // its contacts end without a callback
-  if (c._object) {
-    DropPairs(*c._object);
-    c._object->forceActivationState(DISABLE_SIMULATION);
+  if (c._bullet->object) {
+    _impl->DropPairs(*c._bullet->object);
+    c._bullet->object->forceActivationState(DISABLE_SIMULATION);
   }
   if (c._childIndex >= 0 && c._body && c._body->_bullet->compound) {
     Rigidbody& rb = *c._body;
@@ -397,9 +404,9 @@ void PhysicsWorld::Refresh(Collider& c) {
   Impl& m = *_impl;
   const bool registered = m.colliders[c._slot].collider == &c && c.IsActiveAndEnabled();
 
-  if (c._object) {
-    m.world.removeCollisionObject(c._object.get());
-    c._object.reset();
+  if (c._bullet->object) {
+    m.world.removeCollisionObject(c._bullet->object.get());
+    c._bullet->object.reset();
   }
   if (c._childIndex >= 0 && c._body && c._body->_bullet->compound) {
     Rigidbody& rb = *c._body;
@@ -409,7 +416,7 @@ void PhysicsWorld::Refresh(Collider& c) {
     // The body went away first and took the compound with it.
   }
   c._childIndex = -1;
-  c._shape.reset();
+  c._bullet->shape.reset();
   c._parked = !registered;
   m.colliders[c._slot].generation++;
   if (!registered) return;
@@ -423,21 +430,21 @@ void PhysicsWorld::Refresh(Collider& c) {
   c._body = Impl::FindBody(c);
   const Vec3 scale = c.GetTransform().LossyScale();
   std::string error;
-  c._shape = c.MakeShape(scale, error);
+  if (!c.MakeShape(scale, *c._bullet, error)) c._bullet->shape.reset();
   c._builtScale = scale;
   c._seenVersion = c.GetTransform().Version();
-  if (!c._shape) {
+  if (!c._bullet->shape) {
     Log::Error("Collider on '" + ObjectPath(go) + "': " + error + "; the collider is left out of physics");
     return;
   }
-  c._shape->setUserPointer(&c);
+  c._bullet->shape->setUserPointer(&c);
   Vec3 p;
   Quat q;
   c.WorldPose(p, q);
   if (c._body && !c._isTrigger && c.IsConcave() && !c._body->IsKinematic()) {
     Log::Error("MeshCollider on '" + ObjectPath(go) +
                "': a triangle mesh cannot move with a dynamic body; it is left out of physics");
-    c._shape.reset();
+    c._bullet->shape.reset();
     return;
   }
   if (c._body && !c._isTrigger) {
@@ -446,19 +453,19 @@ void PhysicsWorld::Refresh(Collider& c) {
     BodyChildrenChanged(rb);
     return;
   }
-  c._object = std::make_unique<btCollisionObject>();
-  c._object->setCollisionShape(c._shape.get());
-  c._object->setWorldTransform(ToBt(p, q));
-  c._object->setUserPointer(&c);
-  c._object->setUserIndex(kColliderObject);
-  c._object->setFriction(c._friction);
-  c._object->setRestitution(c._bounciness);
+  c._bullet->object = std::make_unique<btCollisionObject>();
+  c._bullet->object->setCollisionShape(c._bullet->shape.get());
+  c._bullet->object->setWorldTransform(ToBt(p, q));
+  c._bullet->object->setUserPointer(&c);
+  c._bullet->object->setUserIndex(kColliderObject);
+  c._bullet->object->setFriction(c._friction);
+  c._bullet->object->setRestitution(c._bounciness);
   int flags = c._body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  c._object->setCollisionFlags(flags);
+  c._bullet->object->setCollisionFlags(flags);
   // Triggers must keep testing while the bodies around them sleep.
-  c._object->forceActivationState(DISABLE_DEACTIVATION);
-  m.world.addCollisionObject(c._object.get(), -1, -1);
+  c._bullet->object->forceActivationState(DISABLE_DEACTIVATION);
+  m.world.addCollisionObject(c._bullet->object.get(), -1, -1);
 }
 
 // A body with a single solid collider collides with that collider's shape
@@ -477,9 +484,9 @@ void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
   if (rb._colliders.size() == 1) {
     const Collider& c = *rb._colliders[0];
     if (&c.GetTransform() == &rb.GetTransform() && c._center == Vec3(0)) {
-      shape = c._shape.get();
+      shape = c._bullet->shape.get();
     } else if (rb._isKinematic) {
-      shape = c._shape.get();
+      shape = c._bullet->shape.get();
       offset = rb._bullet->compound->getChildTransform(0);
     }
   }
@@ -504,7 +511,7 @@ void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
   if (body.getBroadphaseHandle()) {
     _impl->world.updateSingleAabb(&body);
     // Pair algorithms are made for one shape type.
-    if (reshaped && !rb._parked) RefindPairs(body);
+    if (reshaped && !rb._parked) _impl->RefindPairs(body);
   }
 }
 
@@ -563,7 +570,7 @@ void PhysicsWorld::Unpark(Rigidbody& rb) {
   rb._seenVersion = t.Version();
   rb.ApplyMassAndFlags();  // also brings the simulation back (activation state)
   m.world.updateSingleAabb(&body);
-  RefindPairs(body);
+  _impl->RefindPairs(body);
   AdoptColliders(rb);
 }
 
@@ -576,7 +583,7 @@ void PhysicsWorld::Park(Rigidbody& rb) {
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
   btRigidBody& body = *rb._bullet->body;
-  DropPairs(body);
+  _impl->DropPairs(body);
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
   body.clearForces();
@@ -676,7 +683,7 @@ void PhysicsWorld::SyncTransforms() {
   }
   for (auto& s : m.colliders) {
     Collider* c = s.collider;
-    if (!c || !c->_object || c->_parked) continue;
+    if (!c || !c->_bullet->object || c->_parked) continue;
     const Transform& t = c->GetTransform();
     if (t.Version() == c->_seenVersion) continue;
     c->_seenVersion = t.Version();
@@ -687,8 +694,8 @@ void PhysicsWorld::SyncTransforms() {
     Vec3 p;
     Quat q;
     c->WorldPose(p, q);
-    c->_object->setWorldTransform(ToBt(p, q));
-    m.world.updateSingleAabb(c->_object.get());
+    c->_bullet->object->setWorldTransform(ToBt(p, q));
+    m.world.updateSingleAabb(c->_bullet->object.get());
   }
   m.syncedChangeCount = Transform::ChangeCount();
 }

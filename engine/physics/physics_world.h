@@ -27,10 +27,12 @@
 #include "engine/core/system.h"
 #include "engine/physics/physics_types.h"
 
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
 
 namespace sb {
+
+namespace detail {
+struct BulletWorld;
+}
 
 class Scene;
 class Collider;
@@ -91,7 +93,8 @@ class PhysicsWorld : public System {
   void Register(CharacterJoint& j);
   void Unregister(CharacterJoint& j);
   void Refresh(CharacterJoint& j);
-  btDiscreteDynamicsWorld& Bullet();
+  // The simulation, for the engine's physics components (engine/physics/detail/bullet_types.h).
+  detail::BulletWorld& Bullet();
   Scene& GetScene() const { return *_scene; }
 
   struct Impl;
@@ -103,11 +106,11 @@ class PhysicsWorld : public System {
   // collider's shape) and places its Bullet body to match. Called whenever
   // its children or its kinematic flag change.
   void PickBodyShape(Rigidbody& rb);
+  // A body whose kind changed finds its pairs afresh.
+  void RefindPairs(Rigidbody& rb);
   // Drops the object's pairs, then lets the pair filter judge afresh
   // everything its bounds overlap now (the broadphase itself only looks
   // again when the bounds move).
-  void RefindPairs(btCollisionObject& o);
-  void DropPairs(btCollisionObject& o);
   // The body's compound lost or gained a child.
   void BodyChildrenChanged(Rigidbody& rb);
   void Unpark(Collider& c);

@@ -4,6 +4,7 @@
 #include "engine/data/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/bullet_types.h"
 #include "engine/physics/detail/rigidbody_bullet.h"
 #include "engine/physics/physics_world.h"
 #include "engine/services/log.h"
@@ -114,7 +115,7 @@ void Rigidbody::ApplyMassAndFlags() {
   _bullet->body->setAngularFactor(_freezeRotation ? 0.0f : 1.0f);
   _bullet->body->updateInertiaTensor();
   _bullet->body->activate(true);
-  if ((before ^ _bullet->body->getCollisionFlags()) & btCollisionObject::CF_KINEMATIC_OBJECT) _world->RefindPairs(*_bullet->body);
+  if ((before ^ _bullet->body->getCollisionFlags()) & btCollisionObject::CF_KINEMATIC_OBJECT) _world->RefindPairs(*this);
 }
 
 Vec3 Rigidbody::Velocity() const {

@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/collider_bullet.h"
 #include "engine/services/log.h"
 
 namespace sb {
@@ -28,12 +29,13 @@ void SphereCollider::SetRadius(float radius) {
 
 static float MaxAbs(Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }
 
-std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(Vec3 s, std::string& error) const {
+bool SphereCollider::MakeShape(Vec3 s, detail::ColliderBullet& out, std::string& error) const {
   if (_radius < 0) {
     error = "negative radius";
-    return nullptr;
+    return false;
   }
-  return std::make_unique<btSphereShape>(_radius * MaxAbs(s));
+  out.shape = std::make_unique<btSphereShape>(_radius * MaxAbs(s));
+  return true;
 }
 
 void SphereCollider::AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {

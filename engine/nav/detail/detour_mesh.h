@@ -5,6 +5,9 @@
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <type_traits>
 
 #include "engine/math/math.h"
 
@@ -13,6 +16,14 @@ namespace sb {
 class NavSurface;
 
 namespace detail {
+
+// NavPath keeps polygon references as the plain integers they are.
+static_assert(std::is_same_v<dtPolyRef, unsigned int>, "NavPath stores polygon references as unsigned int");
+
+// The navigation system's filter and an agent's corridor, under names of
+// our own so the public headers need not know Detour's.
+struct AreaFilter : dtQueryFilter {};
+struct AgentCorridor : dtPathCorridor {};
 
 struct DetourMesh {
   dtNavMesh* mesh = nullptr;
