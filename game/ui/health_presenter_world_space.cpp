@@ -7,12 +7,14 @@
 namespace game {
 
 void HealthPresenterWorldSpace::OnEnable() {
-  if (!_damageReciever) return;  // scene error
+  // The bar's template leaves its owner to the character that holds it.
+  if (!_damageReciever) return ReportFault("_damageReciever is empty");
   _damageReciever->Damaged.Add(this, &HealthPresenterWorldSpace::OnDamaged);
   _damageReciever->Died.Add(this, &HealthPresenterWorldSpace::OnDied);
 }
 
 void HealthPresenterWorldSpace::OnDisable() {
+  // The enemy may be destroyed first when its whole scene goes.
   if (!_damageReciever) return;
   _damageReciever->Damaged.Remove(this, &HealthPresenterWorldSpace::OnDamaged);
   _damageReciever->Died.Remove(this, &HealthPresenterWorldSpace::OnDied);

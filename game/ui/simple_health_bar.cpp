@@ -43,7 +43,6 @@ void SimpleHealthBar::Print(DamageReciever* damageReciever, Action callback) {
   if (!damageReciever) return;
   Show(Action());
   if (_text) _text->SetText(std::to_string(damageReciever->Health()));
-  if (!_fillImage) return;  // scene error
   sb::Ref<DamageReciever> receiver(damageReciever);
   sb::Ref<SimpleHealthBar> self(this);
   sb::Tweens::Fill(*_fillImage, Fraction(*damageReciever), kFillDuration)
@@ -59,7 +58,7 @@ void SimpleHealthBar::Print(DamageReciever* damageReciever, Action callback) {
 
 void SimpleHealthBar::Reflect(sb::TypeBuilder<SimpleHealthBar>& t) {
   t.Field("_text", &SimpleHealthBar::_text)
-      .Field("_fillImage", &SimpleHealthBar::_fillImage)
+      .Field("_fillImage", &SimpleHealthBar::_fillImage).Required()
       .Field("_secondFillImage", &SimpleHealthBar::_secondFillImage)
       .Field("_showAndHideDuration", &SimpleHealthBar::_showAndHideDuration)
       .Field("_ease", &SimpleHealthBar::_ease);
