@@ -4,7 +4,6 @@
 #include <cassert>
 
 #include "engine/data/json_file.h"
-#include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
 
 namespace sb {
