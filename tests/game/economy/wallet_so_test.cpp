@@ -77,12 +77,12 @@ TEST_F(Wallet, APaymentThatWouldOverflowFillsTheWalletInsteadOfBeingLost) {
 // payment lands instead of being refused as a write below 0.
 TEST_F(Wallet, ABadStoredBalanceReadsAsZeroAndThePaymentAfterItIsKept) {
   for (bool asText : {false, true}) {
-    if (asText) sb::Prefs::SetString("wallet", "lots");
-    else sb::Prefs::SetInt("wallet", -500);
+    if (asText) sb::Prefs::SetString(game::WalletSO::WALLET_KEY, "lots");
+    else sb::Prefs::SetInt(game::WalletSO::WALLET_KEY, -500);
     EXPECT_EQ(wallet.Balance(), 0);
     wallet.Replenish(30);
     EXPECT_EQ(wallet.Balance(), 30);
-    EXPECT_EQ(sb::Prefs::GetInt("wallet", -1), 30);
+    EXPECT_EQ(sb::Prefs::GetInt(game::WalletSO::WALLET_KEY, -1), 30);
   }
 }
 

@@ -158,7 +158,7 @@ TEST_F(LevelProgress, AStoredIndexOutsideTheListIsBroughtBackIntoIt) {
 }
 
 TEST_F(LevelProgress, AMissionNumberBelowOneReadsAsOneWithOneLogLineAndAFinishFixesIt) {
-  sb::Prefs::SetInt("current_level", -3);
+  sb::Prefs::SetInt(game::LevelLoaderSO::CURRENT_LEVEL_KEY, -3);
   EXPECT_EQ(levels.CurrentLevel(), 1);
   EXPECT_EQ(levels.CurrentLevel(), 1);
   EXPECT_EQ(errors.size(), 1u);
