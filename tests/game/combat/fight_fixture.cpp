@@ -50,15 +50,19 @@ void FightLevel::TearDown() {
   sb::Prefs::Close();
 }
 
-void FightLevel::Build(const std::string& objects) {
-  // The hero stands at the origin facing +z, with an aim rig whose root
-  // target the lasers turn.
-  const std::string level = R"({"type": "Scene", "objects": [
+std::string FightLevel::SharedObjects() {
+  return R"(
     {"name": "Hub", "components": [{"type": "GameEventsHolder"}]},
     {"name": "Refs", "components": [{"type": "ReferencesHolder", "fields": {
         "_player": {"ref": "Hero"}, "_timeScaler": {"ref": "Time"}, "_levelLoader": {"ref": "Loader"}}}]},
     {"name": "Time", "components": [{"type": "TimeScaler"}]},
-    {"name": "Loader", "components": [{"type": "LevelLoader"}]},
+    {"name": "Loader", "components": [{"type": "LevelLoader"}]},)";
+}
+
+void FightLevel::Build(const std::string& objects) {
+  // The hero stands at the origin facing +z, with an aim rig whose root
+  // target the lasers turn.
+  const std::string level = R"({"type": "Scene", "objects": [)" + SharedObjects() + R"(
     {"name": "Hero", "layer": "Player", "components": [
         {"type": "DamageReciever", "fields": {"health": 100}},
         {"type": "TestMoveHandler"},

@@ -74,6 +74,9 @@ struct FightLevel : ::testing::Test {
   void TearDown() override;
   // The hero's level plus `objects` (JSON objects, comma-separated, no leading comma).
   void Build(const std::string& objects = "");
+  // The objects every fight level has besides its hero: the hub, the registry
+  // (naming "Hero"), the time scaler and the level loader; JSON, comma-ended.
+  static std::string SharedObjects();
   void Step(int frames = 1) { world.StepFrames(frames, kFrame); }
   template <class P>
   int StepUntil(P pred, int maxFrames = 600) {

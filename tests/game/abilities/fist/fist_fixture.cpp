@@ -39,12 +39,7 @@ void FistLevel::TearDown() {
 }
 
 void FistLevel::Arm(const std::string& objects) {
-  const std::string level = R"({"type": "Scene", "objects": [
-    {"name": "Hub", "components": [{"type": "GameEventsHolder"}]},
-    {"name": "Refs", "components": [{"type": "ReferencesHolder", "fields": {
-        "_player": {"ref": "Hero"}, "_timeScaler": {"ref": "Time"}, "_levelLoader": {"ref": "Loader"}}}]},
-    {"name": "Time", "components": [{"type": "TimeScaler"}]},
-    {"name": "Loader", "components": [{"type": "LevelLoader"}]},
+  const std::string level = R"({"type": "Scene", "objects": [)" + SharedObjects() + R"(
     {"name": "Arena", "components": [{"type": "NavSurface"}], "children": [
       {"name": "Floor", "layer": "Ground", "transform": {"position": [0, -0.5, 0]},
        "components": [{"type": "BoxCollider", "fields": {"_size": [40, 1, 40]}}]}]},

@@ -376,12 +376,7 @@ TEST_F(TentaclesLevel, HideHaltsEveryTentacleWhereItIsShrinksTheAbilityAndSendsN
 struct HeroTentacles : FightLevel {
   // anchor: whether the hero's model carries its TentaclesPosition.
   void Arm(const std::string& objects, bool anchor = true) {
-    const std::string level = R"({"type": "Scene", "objects": [
-      {"name": "Hub", "components": [{"type": "GameEventsHolder"}]},
-      {"name": "Refs", "components": [{"type": "ReferencesHolder", "fields": {
-          "_player": {"ref": "Hero"}, "_timeScaler": {"ref": "Time"}, "_levelLoader": {"ref": "Loader"}}}]},
-      {"name": "Time", "components": [{"type": "TimeScaler"}]},
-      {"name": "Loader", "components": [{"type": "LevelLoader"}]},
+    const std::string level = R"({"type": "Scene", "objects": [)" + SharedObjects() + R"(
       {"name": "Hero", "layer": "Player", "components": [
           {"type": "DamageReciever", "fields": {"health": 100}},
           {"type": "TestMoveHandler"},

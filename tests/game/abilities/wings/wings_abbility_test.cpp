@@ -38,12 +38,7 @@ constexpr float kPi = 3.14159265f;
 struct Wings : FightLevel {
   // wingsOverrides: prefab overrides of the wings instance, comma-led.
   void Arm(const std::string& objects, const std::string& wingsOverrides = "") {
-    const std::string level = R"({"type": "Scene", "objects": [
-      {"name": "Hub", "components": [{"type": "GameEventsHolder"}]},
-      {"name": "Refs", "components": [{"type": "ReferencesHolder", "fields": {
-          "_player": {"ref": "Hero"}, "_timeScaler": {"ref": "Time"}, "_levelLoader": {"ref": "Loader"}}}]},
-      {"name": "Time", "components": [{"type": "TimeScaler"}]},
-      {"name": "Loader", "components": [{"type": "LevelLoader"}]},
+    const std::string level = R"({"type": "Scene", "objects": [)" + SharedObjects() + R"(
       {"name": "Hero", "layer": "Player", "components": [
           {"type": "DamageReciever", "fields": {"health": 100}},
           {"type": "TestMoveHandler"},
