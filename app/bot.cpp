@@ -93,6 +93,8 @@ void Bot::WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to) {
 double Bot::SceneSeconds() const { return sb::Time::UnscaledTimeSinceStart() - _sceneStart; }
 
 void Bot::ResetForScene() {
+  _elevator.Reset();
+  _elevatorLooked = false;
   _sceneStart = sb::Time::UnscaledTimeSinceStart();
   _gesture = Gesture{};
   _menuWaitUntil = 0;
@@ -305,7 +307,11 @@ void Bot::DriveLevel(sb::World& world) {
   game::PlayerController* hero = refs ? refs->Player() : nullptr;
   if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) return Stand(input);
   const sb::Vec3 me = hero->GetTransform().Position();
-  auto* elevator = world.ActiveScene().FindObjectOfType<game::Elevator>();
+  if (!_elevatorLooked) {
+    _elevator.Reset(world.ActiveScene().FindObjectOfType<game::Elevator>());
+    _elevatorLooked = true;
+  }
+  game::Elevator* elevator = _elevator.Get();
   // A moving elevator carries the hero: nothing to do until it stops.
   if (elevator && ElevatorMoved(*elevator)) return Stand(input);
   const PlatformSurvey survey = SurveyPlatforms(*refs, me);

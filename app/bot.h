@@ -70,6 +70,10 @@ class Bot {
   bool _held = false;
   sb::Vec2 _anchor{270, 260};
   sb::Vec3 _lastElevatorPosition{0};
+  // The level's elevator, looked up once a scene: a scene search every step
+  // cost a tenth of a headless run.
+  sb::Ref<game::Elevator> _elevator;
+  bool _elevatorLooked = false;
   bool _continueAfterResult = false;
   const void* _scene = nullptr;     // the hub of the level being played
   double _buttonShownAt = -1;       // when a button to tap came on screen; -1: none yet
