@@ -84,25 +84,14 @@ std::string SceneJson() {
 }
 
 void BM_LasersInACrowd(benchmark::State& state) {
-  sb::Log::SetQuiet(true);
-  sb::TypeRegistry& registry = sb::TypeRegistry::Instance();
-  game::RegisterGameTypes(registry);
-  if (!registry.Find<BenchMoveHandler>()) registry.Add<BenchMoveHandler, game::MoveHandler>("BenchMoveHandler");
   std::string error;
-  if (!sb::Layers::Load(sb::Assets::Resolve("layers.json"), error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  sb::Prefs::OpenInMemory();
-  sb::Random::InitState(1);
-
+  if (!bench::StartGame(error)) return state.SkipWithError(error.c_str());
+  sb::TypeRegistry& registry = sb::TypeRegistry::Instance();
+  if (!registry.Find<BenchMoveHandler>()) registry.Add<BenchMoveHandler, game::MoveHandler>("BenchMoveHandler");
   sb::World world;
-  sb::Scene& scene = world.NewScene("fight");
-  if (!sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(SceneJson()), "scenes/fight.json", scene, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  scene.Birth(scene.Roots());
+  sb::Scene* built = bench::BuildScene(world, SceneJson(), "scenes/fight.json", error);
+  if (!built) return state.SkipWithError(error.c_str());
+  sb::Scene& scene = *built;
   for (game::ItemAbbilityTarget* crate : scene.FindObjectsOfType<game::ItemAbbilityTarget>()) {
     crate->SetHealth(1 << 30);
     crate->Rigidbody()->SetIsKinematic(true);

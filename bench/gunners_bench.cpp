@@ -79,25 +79,14 @@ std::string SceneJson() {
 }
 
 void BM_FortyGunnersFiring(benchmark::State& state) {
-  sb::Log::SetQuiet(true);
-  sb::TypeRegistry& registry = sb::TypeRegistry::Instance();
-  game::RegisterGameTypes(registry);
-  if (!registry.Find<BenchMoveHandler>()) registry.Add<BenchMoveHandler, game::MoveHandler>("BenchMoveHandler");
   std::string error;
-  if (!sb::Layers::Load(sb::Assets::Resolve("layers.json"), error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  sb::Prefs::OpenInMemory();
-  sb::Random::InitState(1);
-
+  if (!bench::StartGame(error)) return state.SkipWithError(error.c_str());
+  sb::TypeRegistry& registry = sb::TypeRegistry::Instance();
+  if (!registry.Find<BenchMoveHandler>()) registry.Add<BenchMoveHandler, game::MoveHandler>("BenchMoveHandler");
   sb::World world;
-  sb::Scene& scene = world.NewScene("volley");
-  if (!sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(SceneJson()), "scenes/volley.json", scene, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  scene.Birth(scene.Roots());
+  sb::Scene* built = bench::BuildScene(world, SceneJson(), "scenes/volley.json", error);
+  if (!built) return state.SkipWithError(error.c_str());
+  sb::Scene& scene = *built;
   world.StepFrames(2, kFrame);
   auto* hero = scene.FindObjectOfType<game::PlayerController>();
   // Woken within reach: each arrives at once and opens fire.

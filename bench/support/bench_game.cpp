@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/data/registry.h"
 #include "engine/services/log.h"
@@ -19,6 +22,13 @@ bool StartGame(std::string& error) {
   sb::Random::InitState(1);
   sb::Time::SetTimeScale(1);
   return true;
+}
+
+sb::Scene* BuildScene(sb::World& world, const std::string& json, const char* file, std::string& error) {
+  sb::Scene& scene = world.NewScene(file);
+  if (!sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(json), file, scene, error)) return nullptr;
+  scene.Birth(scene.Roots());
+  return &scene;
 }
 
 double PeakResidentMiB() {

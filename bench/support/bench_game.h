@@ -3,6 +3,11 @@
 
 #include <string>
 
+namespace sb {
+class Scene;
+class World;
+}  // namespace sb
+
 namespace bench {
 
 // A quiet log, every game type registered, the content's layers and build
@@ -10,6 +15,10 @@ namespace bench {
 // the time scale at 1. False, with the reason in error, when the content
 // cannot be read.
 bool StartGame(std::string& error);
+
+// A scene built from the JSON text of a scene file named file (for messages)
+// and born, or null with the reason in error.
+sb::Scene* BuildScene(sb::World& world, const std::string& json, const char* file, std::string& error);
 
 // The most memory the process has held resident so far, MiB.
 double PeakResidentMiB();
