@@ -170,6 +170,10 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // A moved proxy only updates its tree; new pairs are found once per step
+    // for all of them. Finding them at every move cost each query that synced
+    // a crowd's capsules a tree-against-tree walk per capsule.
+    broadphase.m_deferedcollide = true;
     queryObject.setUserIndex(kQueryObject);
     childObject.setUserIndex(kQueryObject);
     dbvtStack.reserve(128);
