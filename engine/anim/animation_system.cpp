@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
-#include "engine/anim/bone_attachment.h"
 #include "engine/anim/rig_constraint.h"
 
 namespace sb {
@@ -28,13 +27,9 @@ void AnimationSystem::Run(Phase phase, float dt) {
   for (size_t i = 0; i < animators; ++i)
     if (Animator* a = _animators[i]) a->Advance(dt);
   ApplyConstraints();
-  const size_t attachments = _attachments.size();
-  for (size_t i = 0; i < attachments; ++i)
-    if (BoneAttachment* a = _attachments[i]) a->Follow();
   _running = false;
   Compact(_animators, _animatorsDirty);
   Compact(_constraints, _constraintsDirty);
-  Compact(_attachments, _attachmentsDirty);
 }
 
 void AnimationSystem::ApplyConstraints() {
@@ -71,22 +66,6 @@ void AnimationSystem::RemoveConstraint(RigConstraint* constraint) {
     _constraintsDirty = true;
   } else {
     _constraints.erase(it);
-  }
-}
-
-void AnimationSystem::AddAttachment(BoneAttachment* attachment) {
-  if (std::find(_attachments.begin(), _attachments.end(), attachment) == _attachments.end())
-    _attachments.push_back(attachment);
-}
-
-void AnimationSystem::RemoveAttachment(BoneAttachment* attachment) {
-  auto it = std::find(_attachments.begin(), _attachments.end(), attachment);
-  if (it == _attachments.end()) return;
-  if (_running) {
-    *it = nullptr;
-    _attachmentsDirty = true;
-  } else {
-    _attachments.erase(it);
   }
 }
 

@@ -3,8 +3,8 @@
 // Phase::Animate (after tweens, before delayed calls and OnLateUpdate):
 // every enabled Animator advances (its clip events fire inside), then every
 // enabled rig constraint applies to the pose the animators left, in the
-// order the constraints were enabled (hierarchy order for loaded content);
-// last, every BoneAttachment moves its part onto its bone.
+// order the constraints were enabled (hierarchy order for loaded content).
+// Parts hung on bones (BoneAttachment) take the posed bones when read.
 //
 // Components register themselves when enabled and leave when disabled; one
 // enabled during the step joins from the next frame.
@@ -19,7 +19,6 @@ namespace sb {
 class Scene;
 class Animator;
 class RigConstraint;
-class BoneAttachment;
 
 class AnimationSystem : public System {
  public:
@@ -31,9 +30,6 @@ class AnimationSystem : public System {
   void RemoveAnimator(Animator* animator);
   void AddConstraint(RigConstraint* constraint);
   void RemoveConstraint(RigConstraint* constraint);
-  // Parts hung on bones follow them after the constraints.
-  void AddAttachment(BoneAttachment* attachment);
-  void RemoveAttachment(BoneAttachment* attachment);
 
   size_t AnimatorCount() const;
   size_t ConstraintCount() const;
@@ -48,9 +44,8 @@ class AnimationSystem : public System {
   Scene* _scene;
   std::vector<Animator*> _animators;  // null where one left during a step
   std::vector<RigConstraint*> _constraints;
-  std::vector<BoneAttachment*> _attachments;
   bool _running = false;
-  bool _animatorsDirty = false, _constraintsDirty = false, _attachmentsDirty = false;
+  bool _animatorsDirty = false, _constraintsDirty = false;
 };
 
 }  // namespace sb

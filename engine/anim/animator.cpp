@@ -587,8 +587,13 @@ void Animator::EvaluatePose() {
     Bone& bone = _bones[b];
     if (!bone.transform || !bone.life || !bone.life->alive) continue;
     const Pose& p = _pose[b];
-    if (bone.channels & AnimatorController::kPosition) bone.transform->SetLocalPosition(p.position);
-    if (bone.channels & AnimatorController::kRotation) bone.transform->SetLocalRotation(p.rotation);
+    constexpr uint8_t kBoth = AnimatorController::kPosition | AnimatorController::kRotation;
+    if ((bone.channels & kBoth) == kBoth) {
+      bone.transform->SetLocalPositionAndRotation(p.position, p.rotation);
+    } else {
+      if (bone.channels & AnimatorController::kPosition) bone.transform->SetLocalPosition(p.position);
+      if (bone.channels & AnimatorController::kRotation) bone.transform->SetLocalRotation(p.rotation);
+    }
     if (bone.channels & AnimatorController::kScale) bone.transform->SetLocalScale(p.scale);
   }
   for (size_t i = 0; i < ns; ++i) {

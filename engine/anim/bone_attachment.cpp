@@ -1,26 +1,38 @@
 #include "engine/anim/bone_attachment.h"
 
-#include "engine/anim/animation_system.h"
-#include "engine/core/game_object.h"
-#include "engine/core/scene.h"
 #include "engine/data/registry.h"
 
 namespace sb {
 
+void BoneAttachment::Link() {
+  _follow.target = _bone;
+  _follow.offsetPosition = _offsetPosition;
+  _follow.offsetRotation = _offsetRotation;
+  _follow.placed = false;
+}
+
+void BoneAttachment::SetBone(Transform* bone) {
+  _bone.Reset(bone);
+  Link();
+}
+
+void BoneAttachment::SetOffset(Vec3 position, Quat rotation) {
+  _offsetPosition = position;
+  _offsetRotation = rotation;
+  Link();
+}
+
 void BoneAttachment::Follow() {
-  const Transform* bone = _bone.Get();
-  if (!bone) return;
-  const Quat r = bone->Rotation();
-  GetTransform().SetPositionAndRotation(bone->TransformPoint(_offsetPosition), glm::normalize(r * _offsetRotation));
+  if (IsActiveAndEnabled()) GetTransform().PlaceOnFollowed();
 }
 
 void BoneAttachment::OnEnable() {
-  GetScene().GetSystem<AnimationSystem>().AddAttachment(this);
-  Follow();
+  Link();
+  GetTransform().SetFollow(&_follow);
 }
 
 void BoneAttachment::OnDisable() {
-  if (auto* sys = GetScene().FindSystem<AnimationSystem>()) sys->RemoveAttachment(this);
+  GetTransform().SetFollow(nullptr);
 }
 
 void BoneAttachment::Reflect(TypeBuilder<BoneAttachment>& t) {

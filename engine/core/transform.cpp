@@ -32,16 +32,72 @@ void Transform::MarkDirtyBelow() {
 
 uint32_t Transform::Version() const {
   // The sum of the local counters up the chain grows with any change on the
-  // way to the root, so it changes whenever the world pose may have.
-  uint64_t v = _localVersion;
-  for (const Transform* p = _parent; p; p = p->_parent) v += p->_localVersion;
+  // way to the root, so it changes whenever the world pose may have. A
+  // follower on the way adds what it follows: it moves when that does.
+  uint64_t v = 0;
+  for (const Transform* p = this; p; p = p->_parent) {
+    v += p->_localVersion;
+    if (p->_follow)
+      if (const Transform* target = p->_follow->target.Get()) v += target->Version();
+  }
   return static_cast<uint32_t>(v);
 }
 
+void Transform::SetFollow(TransformFollow* follow) {
+  if (follow == _follow) return;
+  if (_follow) PlaceOnFollowed();  // stops where its target is now
+  const bool above = _follow || _underFollower;
+  _follow = follow;
+  if (follow) follow->placed = false;
+  if (above != (_follow || _underFollower))
+    for (Transform* c : _children) c->RefreshUnderFollower();
+  MarkDirty();
+}
+
+void Transform::RefreshUnderFollower() {
+  const bool above = _follow || _underFollower;
+  _underFollower = _parent && (_parent->_follow || _parent->_underFollower);
+  if (above != (_follow || _underFollower))
+    for (Transform* c : _children) c->RefreshUnderFollower();
+}
+
+void Transform::PlaceOnFollowed() const {
+  TransformFollow* f = _follow;
+  const Transform* target = f->target.Get();
+  // A target below its own follower would have each place the other forever.
+  if (!target || f->placing) return;
+  if (f->placed && Version() == f->placedAt) return;
+  f->placing = true;
+  const Quat r = target->Rotation();
+  const Vec3 p = target->TransformPoint(f->offsetPosition);
+  const_cast<Transform*>(this)->SetPositionAndRotation(p, glm::normalize(r * f->offsetRotation));
+  f->placing = false;
+  f->placed = true;
+  f->placedAt = Version();
+}
+
+void Transform::PlaceFollowersAbove() const {
+  // The nearest is enough: placing it reads its parent, which places the next.
+  for (const Transform* p = _parent; p; p = p->_parent)
+    if (p->_follow) {
+      p->PlaceOnFollowed();
+      return;
+    }
+}
+
 void Transform::UpdateWorld() const {
+  // A clean transform below a follower whose target moved is stale all the
+  // same; placing the follower marks it dirty.
+  if (_underFollower) PlaceFollowersAbove();
+  if (_follow) PlaceOnFollowed();
   if (!_dirty) return;
-  Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-               glm::scale(Mat4(1), _localScale);
+  // Translation times rotation times scale, composed column by column (the
+  // same numbers as the three matrix products, without them).
+  Mat4 local = glm::mat4_cast(_localRotation);
+  local[0] *= _localScale.x;
+  local[1] *= _localScale.y;
+  local[2] *= _localScale.z;
+  local[3] = Vec4(_localPosition, 1);
   if (_parent) {
     _world = _parent->LocalToWorld() * local;
     _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
@@ -74,6 +130,11 @@ void Transform::SetLocalPosition(Vec3 p) {
   MarkDirty();
 }
 void Transform::SetLocalRotation(Quat q) {
+  _localRotation = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
+  _localPosition = p;
   _localRotation = glm::normalize(q);
   MarkDirty();
 }
@@ -202,6 +263,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  RefreshUnderFollower();
   ++_hierarchyChangeCount;
   // Under the new chain the version goes on from where it was (one more
   // follows from MarkDirty), so no observer sees an old value come back.

@@ -1,6 +1,12 @@
 #pragma once
 // Transform: local pose (position, rotation, scale) in a parent hierarchy.
 // World values are computed on demand and cached until something above changes.
+//
+// A transform can also follow another one that lives elsewhere in the
+// hierarchy (a part of a character's look hung on a bone): its world pose is
+// then the followed transform's times an offset, worked out when something
+// reads it, so parts nobody looks at (a headless run, a look switched off)
+// cost nothing while their bones animate.
 
 #include <vector>
 
@@ -9,19 +15,37 @@
 
 namespace sb {
 
+// What a following transform follows; owned by whoever set it up.
+struct TransformFollow {
+  Ref<Transform> target;
+  Vec3 offsetPosition{0};
+  Quat offsetRotation{1, 0, 0, 0};
+  uint32_t placedAt = 0;  // the follower's Version() when it was last placed
+  bool placed = false;
+  bool placing = false;
+};
+
 class Transform : public Component {
  public:
   Transform() = default;
   ~Transform() override;
 
   // Local pose, relative to the parent.
-  Vec3 LocalPosition() const { return _localPosition; }
-  Quat LocalRotation() const { return _localRotation; }
+  Vec3 LocalPosition() const {
+    if (_follow) PlaceOnFollowed();
+    return _localPosition;
+  }
+  Quat LocalRotation() const {
+    if (_follow) PlaceOnFollowed();
+    return _localRotation;
+  }
   Vec3 LocalScale() const { return _localScale; }
-  Vec3 LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
+  Vec3 LocalEulerAngles() const { return EulerFromQuat(LocalRotation()); }
   void SetLocalPosition(Vec3 p);
   void SetLocalRotation(Quat q);
   void SetLocalScale(Vec3 s);
+  // Both at once: one change instead of two for those that watch this pose.
+  void SetLocalPositionAndRotation(Vec3 p, Quat q);
   void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
   // World pose.
@@ -44,7 +68,7 @@ class Transform : public Component {
   void SetRight(Vec3 v);
   void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3(0, 1, 0));
   void Translate(Vec3 delta) { SetPosition(Position() + delta); }
-  void Rotate(Vec3 eulerDegrees) { SetLocalRotation(_localRotation * QuatFromEuler(eulerDegrees)); }
+  void Rotate(Vec3 eulerDegrees) { SetLocalRotation(LocalRotation() * QuatFromEuler(eulerDegrees)); }
 
   const Mat4& LocalToWorld() const;
   const Mat4& WorldToLocal() const;
@@ -68,6 +92,12 @@ class Transform : public Component {
   size_t SiblingIndex() const;
   void SetSiblingIndex(size_t index);
 
+  // Follows follow->target from now on (null stops, leaving the pose where it
+  // was last placed). The link must outlive the following or be reset first.
+  void SetFollow(TransformFollow* follow);
+  // Places a following transform onto its target now, if it has moved.
+  void PlaceOnFollowed() const;
+
   // Bumped whenever the world pose of this transform may have changed.
   uint32_t Version() const;
   // Bumped whenever any transform's world pose may have changed; lets a
@@ -87,6 +117,9 @@ class Transform : public Component {
   void MarkDirtyBelow();
   void UpdateWorld() const;
   void DetachFromParent();
+  // Places the followers above this transform, nearest last.
+  void PlaceFollowersAbove() const;
+  void RefreshUnderFollower();
 
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
@@ -98,6 +131,8 @@ class Transform : public Component {
   mutable Mat4 _worldInverse{1};
   mutable bool _dirty = true;
   mutable bool _inverseValid = false;  // _worldInverse matches _world
+  bool _underFollower = false;         // some ancestor follows a transform
+  TransformFollow* _follow = nullptr;
   uint64_t _localVersion = 0;  // changes of this transform's own pose and parent
   static inline uint64_t _changeCount = 0;
   static inline uint64_t _hierarchyChangeCount = 0;
