@@ -88,7 +88,6 @@ void Scene::RemoveRoot(GameObject* go) { _roots.erase(std::remove(_roots.begin()
 void Scene::RegisterComponent(Component* c) {
   c->_sceneIndex = _components.size();
   _components.push_back(c);
-  ++_componentsVersion;
 }
 
 void Scene::QueueFirstFrame(Component* c) {
@@ -101,13 +100,21 @@ void Scene::QueueDestroy(Object* o) { _destroyQueue.push_back({o, o->Life()}); }
 size_t Scene::ComponentCount() const { return _components.size() - _nullComponents; }
 
 void Scene::RunStep(void (Component::*step)(), StepList& list, uint8_t skipBit) {
-  if (list.builtFor != _componentsVersion || list.learned) {
+  // New components are appended to _components, so the list only takes in
+  // the ones past what it has seen; a compaction renumbers everything.
+  if (list.builtFor != _componentsVersion) {
     list.indices.clear();
-    for (size_t i = 0; i < _components.size(); ++i)
-      if (_components[i] && !(_components[i]->_skipSteps & skipBit)) list.indices.push_back(static_cast<uint32_t>(i));
+    list.scanned = 0;
     list.builtFor = _componentsVersion;
+  }
+  if (list.learned) {
+    // Drop those that turned out not to override the step (and the gone), in order.
+    std::erase_if(list.indices, [&](uint32_t i) { return !_components[i] || (_components[i]->_skipSteps & skipBit); });
     list.learned = false;
   }
+  for (size_t i = list.scanned; i < _components.size(); ++i)
+    if (_components[i] && !(_components[i]->_skipSteps & skipBit)) list.indices.push_back(static_cast<uint32_t>(i));
+  list.scanned = _components.size();
   // Components added during the pass join on the next frame. By index: a
   // step may destroy a component at once (tools do), which nulls its slot.
   const size_t n = list.indices.size();

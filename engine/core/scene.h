@@ -114,6 +114,7 @@ class Scene {
   struct StepList {
     std::vector<uint32_t> indices;  // into _components, in creation order
     uint64_t builtFor = ~0ull;      // the _componentsVersion it was built for
+    size_t scanned = 0;             // _components below this index have been looked at
     bool learned = false;           // a member found it does not override the step
   };
   void RunStep(void (Component::*step)(), StepList& list, uint8_t skipBit);
@@ -145,7 +146,7 @@ class Scene {
   std::vector<PendingDestroy> _destroyQueue;
   std::vector<std::unique_ptr<System>> _systems;
   size_t _nullComponents = 0;
-  uint64_t _componentsVersion = 0;  // bumped when _components grows or is compacted
+  uint64_t _componentsVersion = 0;  // bumped when _components is compacted or cleared
   StepList _fixedUpdates, _updates, _lateUpdates;
 };
 
