@@ -11,6 +11,7 @@
 //   OnUpdate, OnLateUpdate, OnFixedUpdate   per frame / per fixed step.
 //   OnDestroy     once, when destroyed, if OnCreate ran.
 
+#include <concepts>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -74,9 +75,10 @@ class Component : public Object {
   void ReportFault(std::string_view what);
 
   // Lifecycle steps, empty by default. The per-frame ones a component does
-  // not override note so on their first call, and the scene stops calling
-  // them: a crowd's hundreds of renderers and bone parts cost the frame
-  // passes nothing.
+  // not override are left out of the scene's frame passes: a crowd's
+  // hundreds of renderers, bone parts and waiting ragdoll bodies cost them
+  // nothing. Components made through AddComponent or the type registry are
+  // known from their type (NoteStepsOf); any other notes it on its first call.
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnFirstFrame() {}
@@ -108,6 +110,16 @@ class Component : public Object {
   virtual void OnEndDrag(const PointerEvent& /*e*/) {}
   // True for components that take pointer callbacks (the UI router asks).
   virtual bool WantsPointer() const { return false; }
+
+  // Notes the per-frame steps that type T leaves to Component. A step T or a
+  // base between redeclares (whatever its access) counts as overridden.
+  template <class T>
+  static void NoteStepsOf(Component& c) {
+    using Step = void (Component::*)();
+    if constexpr (requires { { &T::OnUpdate } -> std::same_as<Step>; }) c._skipSteps |= kSkipsUpdate;
+    if constexpr (requires { { &T::OnLateUpdate } -> std::same_as<Step>; }) c._skipSteps |= kSkipsLateUpdate;
+    if constexpr (requires { { &T::OnFixedUpdate } -> std::same_as<Step>; }) c._skipSteps |= kSkipsFixedUpdate;
+  }
 
  private:
   friend class GameObject;

@@ -39,6 +39,7 @@ class GameObject : public Object {
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    Component::NoteStepsOf<T>(*raw);
     AttachComponent(std::move(c));
     return raw;
   }

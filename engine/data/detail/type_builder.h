@@ -151,7 +151,11 @@ TypeBuilder<T> TypeRegistry::Add(std::string name) {
   info.isComponent = std::is_base_of_v<Component, T>;
   info.isAsset = std::is_base_of_v<Asset, T>;
   if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-    info.makeObject = [] { return std::unique_ptr<Object>(new T()); };
+    info.makeObject = [] {
+      auto object = std::make_unique<T>();
+      if constexpr (std::is_base_of_v<Component, T>) Component::NoteStepsOf<T>(*object);
+      return std::unique_ptr<Object>(std::move(object));
+    };
   } else if constexpr (!std::is_base_of_v<Object, T> && std::is_default_constructible_v<T>) {
     info.makeStruct = [] { return static_cast<void*>(new T()); };
   }

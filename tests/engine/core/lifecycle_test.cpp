@@ -71,6 +71,16 @@ class LateOnly : public sb::Component {
   void OnLateUpdate() override { log->push_back("late-only:LateUpdate"); }
 };
 class StepsNone : public sb::Component {};
+// Known from the type, these still count as overriding: the step is
+// redeclared out of reach of the base, or by a base in between.
+class PrivateUpdate : public sb::Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+
+ private:
+  void OnUpdate() override { log->push_back("private:Update"); }
+};
+class InheritsUpdate : public PrivateUpdate {};
 
 TEST_F(Lifecycle, StepsAComponentDoesNotOverrideAreLeftOutAndTheOrderIsKept) {
   sb::World world;
@@ -78,6 +88,8 @@ TEST_F(Lifecycle, StepsAComponentDoesNotOverrideAreLeftOutAndTheOrderIsKept) {
   go.AddComponent<Recorder>()->_tagName = "A";
   go.AddComponent<LateOnly>()->log = &log;
   go.AddComponent<StepsNone>();
+  go.AddComponent<PrivateUpdate>()->log = &log;
+  go.AddComponent<InheritsUpdate>()->log = &log;
   go.AddComponent<Recorder>()->_tagName = "B";
   Take();
   for (int frame = 0; frame < 3; ++frame) {
@@ -86,8 +98,8 @@ TEST_F(Lifecycle, StepsAComponentDoesNotOverrideAreLeftOutAndTheOrderIsKept) {
     steps.erase(std::remove_if(steps.begin(), steps.end(),
                                [](const std::string& s) { return s.find("FirstFrame") != std::string::npos; }),
                 steps.end());
-    EXPECT_EQ(steps, (std::vector<std::string>{"A:Update", "B:Update", "A:LateUpdate", "late-only:LateUpdate",
-                                               "B:LateUpdate"}))
+    EXPECT_EQ(steps, (std::vector<std::string>{"A:Update", "private:Update", "private:Update", "B:Update",
+                                               "A:LateUpdate", "late-only:LateUpdate", "B:LateUpdate"}))
         << "frame " << frame;
   }
   // One added later joins on the next frame, after the others.
