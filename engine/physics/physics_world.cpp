@@ -166,6 +166,18 @@ struct PhysicsWorld::Impl {
   std::vector<RaycastHit> sweepHits;
 
   uint64_t syncedChangeCount = ~0ull;
+  uint32_t stowed = 0;
+
+  // A parked object's bounds go far out of the way, each to a point of its
+  // own: left where it stood, a crowd's waiting ragdolls kept the
+  // broadphase walking their overlaps with each other and their owners on
+  // every step. Coming back, it is measured again where it stands.
+  void Stow(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    const btVector3 at(1e7f + 4.0f * static_cast<float>(stowed++ % (1u << 20)), 1e7f, 1e7f);
+    broadphase.setAabb(proxy, at, at, &dispatcher);
+  }
 
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -174,6 +186,11 @@ struct PhysicsWorld::Impl {
     // for all of them. Finding them at every move cost each query that synced
     // a crowd's capsules a tree-against-tree walk per capsule.
     broadphase.m_deferedcollide = true;
+    // Bounds are brought up to date where poses change: by Bullet for the
+    // dynamic bodies it moves, by SyncTransforms for what the scene moves.
+    // Recomputing every object's each step only re-measured floors, walls
+    // and the ragdolls waiting in a crowd.
+    world.setForceUpdateAllAabbs(false);
     queryObject.setUserIndex(kQueryObject);
     childObject.setUserIndex(kQueryObject);
     dbvtStack.reserve(128);
@@ -379,6 +396,7 @@ void PhysicsWorld::Park(Collider& c) {
   if (c._bullet->object) {
     _impl->DropPairs(*c._bullet->object);
     c._bullet->object->forceActivationState(DISABLE_SIMULATION);
+    m.Stow(*c._bullet->object);
   }
   if (c._childIndex >= 0 && c._body && c._body->_bullet->compound) {
     Rigidbody& rb = *c._body;
@@ -592,6 +610,7 @@ void PhysicsWorld::Park(Rigidbody& rb) {
   body.setAngularVelocity(btVector3(0, 0, 0));
   body.clearForces();
   body.forceActivationState(DISABLE_SIMULATION);
+  m.Stow(body);
   rb._parked = true;
   if (!rb.GetGameObject().ActiveInHierarchy()) return;
   std::vector<Collider*> attached;
