@@ -168,6 +168,24 @@ struct PhysicsWorld::Impl {
   uint64_t syncedChangeCount = ~0ull;
   uint32_t stowed = 0;
 
+  // What SyncTransforms looks at: the bodies and colliders that are not
+  // parked, in registration order. Rebuilt after anything parks, comes
+  // back, joins or leaves, so a crowd's waiting ragdolls are not checked
+  // by every query of the frame.
+  std::vector<Rigidbody*> liveBodies;
+  std::vector<Collider*> liveColliders;
+  bool liveChanged = true;
+  void RefreshLive() {
+    if (!liveChanged) return;
+    liveChanged = false;
+    liveBodies.clear();
+    for (Rigidbody* rb : bodies)
+      if (!rb->_parked) liveBodies.push_back(rb);
+    liveColliders.clear();
+    for (const ColliderSlot& slot : colliders)
+      if (slot.collider && !slot.collider->_parked) liveColliders.push_back(slot.collider);
+  }
+
   // A parked object's bounds go far out of the way, each to a point of its
   // own: left where it stood, a crowd's waiting ragdolls kept the
   // broadphase walking their overlaps with each other and their owners on
@@ -333,6 +351,7 @@ void PhysicsWorld::BodyChildrenChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Register(Collider& c) {
+  _impl->liveChanged = true;
   if (c._world == this) {
     if (c._parked && c.IsActiveAndEnabled()) Unpark(c);
     return;
@@ -358,6 +377,7 @@ void PhysicsWorld::Register(Collider& c) {
 // moves on, so contacts start afresh: re-enabled inside a trigger, it
 // enters again.
 void PhysicsWorld::Unpark(Collider& c) {
+  _impl->liveChanged = true;
   Impl& m = *_impl;
   Rigidbody* body = Impl::FindBody(c);
   const GameObject& go = c.GetGameObject();
@@ -389,6 +409,7 @@ void PhysicsWorld::Unpark(Collider& c) {
 
 // Out of every pair and query, left where it is until it comes back.
 void PhysicsWorld::Park(Collider& c) {
+  _impl->liveChanged = true;
   if (c._world != this || c._parked) return;
   Impl& m = *_impl;
   c._parked = true;
@@ -406,6 +427,7 @@ void PhysicsWorld::Park(Collider& c) {
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
+  _impl->liveChanged = true;
   if (c._world != this) return;
   Impl& m = *_impl;
   Refresh(c);  // no longer enabled: this only takes the collider out
@@ -422,6 +444,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 // colliders and triggers). The slot's generation changes, so its contacts
 // end silently and start again if it still touches.
 void PhysicsWorld::Refresh(Collider& c) {
+  _impl->liveChanged = true;
   if (c._world != this) return;
   Impl& m = *_impl;
   const bool registered = m.colliders[c._slot].collider == &c && c.IsActiveAndEnabled();
@@ -538,6 +561,7 @@ void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
+  _impl->liveChanged = true;
   if (rb._world == this) {
     if (rb._parked && rb.IsActiveAndEnabled()) Unpark(rb);
     return;
@@ -577,6 +601,7 @@ void PhysicsWorld::AdoptColliders(Rigidbody& rb) {
 
 // At rest where its transform stands, with the settings it has now.
 void PhysicsWorld::Unpark(Rigidbody& rb) {
+  _impl->liveChanged = true;
   Impl& m = *_impl;
   rb._parked = false;
   btRigidBody& body = *rb._bullet->body;
@@ -601,6 +626,7 @@ void PhysicsWorld::Unpark(Rigidbody& rb) {
 // colliders fall back to the next body up or become static; when its object
 // went inactive they are being switched off with it and park themselves.
 void PhysicsWorld::Park(Rigidbody& rb) {
+  _impl->liveChanged = true;
   if (rb._world != this || rb._parked) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
@@ -625,6 +651,7 @@ void PhysicsWorld::Park(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
+  _impl->liveChanged = true;
   if (rb._world != this) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
@@ -668,8 +695,9 @@ void PhysicsWorld::Refresh(CharacterJoint& j) { j.MarkDirty(); }
 void PhysicsWorld::SyncTransforms() {
   Impl& m = *_impl;
   if (m.syncedChangeCount == Transform::ChangeCount()) return;
-  for (Rigidbody* rb : m.bodies) {
-    if (rb->_parked) continue;  // placed when it comes back
+  m.RefreshLive();
+  for (Rigidbody* rb : m.liveBodies) {
+    if (rb->_parked) continue;  // parked by a refresh during this pass; placed when it comes back
     const Transform& t = rb->GetTransform();
     if (t.Version() != rb->_seenVersion) {
       rb->_seenVersion = t.Version();
@@ -704,9 +732,8 @@ void PhysicsWorld::SyncTransforms() {
       m.world.updateSingleAabb(rb->_bullet->body.get());
     }
   }
-  for (auto& s : m.colliders) {
-    Collider* c = s.collider;
-    if (!c || !c->_bullet->object || c->_parked) continue;
+  for (Collider* c : m.liveColliders) {
+    if (!c->_bullet->object || c->_parked || c->_world != this) continue;
     const Transform& t = c->GetTransform();
     if (t.Version() == c->_seenVersion) continue;
     c->_seenVersion = t.Version();
