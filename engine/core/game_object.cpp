@@ -34,7 +34,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   raw->_gameObject = this;
   raw->_transform = _transform;
   _components.push_back(std::move(c));
-  _wantsCollisions = -1;
+  ComponentsChanged();
   _scene->RegisterComponent(raw);
   if (_born && _activeInHierarchy && !_destroyPending) {
     raw->RunCreate();

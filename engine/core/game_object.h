@@ -47,6 +47,9 @@ class GameObject : public Object {
   // Whether a component of this object takes collision callbacks; kept
   // until the object's components change (the physics pair filter asks).
   bool WantsCollisions() const;
+  // Bumped whenever any object's components change, so caches of who takes
+  // collision callbacks know when to look again.
+  static uint32_t ListenersVersion() { return _listenersVersion; }
 
   template <class T>
   T* GetComponent() const {
@@ -93,6 +96,11 @@ class GameObject : public Object {
   bool _activeInHierarchy = false;
   bool _born = false;  // its scene has run the creation steps for it
   mutable int8_t _wantsCollisions = -1;  // -1: not worked out since the components changed
+  static inline uint32_t _listenersVersion = 0;
+  void ComponentsChanged() {
+    _wantsCollisions = -1;
+    ++_listenersVersion;
+  }
   bool _destroyPending = false;
   size_t _index = 0;  // in the scene's object list
   std::string _tag;

@@ -233,7 +233,7 @@ void Scene::DestroyComponentNow(Component& c) {
   c.MarkDestroyed();
   ForgetComponent(&c);
   auto& list = c._gameObject->_components;
-  c._gameObject->_wantsCollisions = -1;
+  c._gameObject->ComponentsChanged();
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &c) {
       list.erase(it);

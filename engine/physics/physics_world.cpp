@@ -93,11 +93,35 @@ bool IsTriggerObject(const btCollisionObject* o) {
 // are only worth computing for a collision listener: crowds of kinematic
 // characters on static floors would otherwise fill the narrowphase with
 // pairs that nobody reads.
+//
+// A crowd standing close asks about every pair of its capsules on every
+// step, so the two that are settled by the objects' own flags (kinematic,
+// trigger, listening) come first, with what needs our components kept on
+// the Bullet object until components or the physics world change.
 struct LayerPairFilter : btOverlapFilterCallback {
+  const uint32_t* membership = nullptr;  // PhysicsWorld::Impl::membership
+
+  static constexpr int kListens = 1, kTrigger = 2;
+  int Traits(const btCollisionObject* o) const {
+    const int key = static_cast<int>((GameObject::ListenersVersion() + *membership) & 0x7fffffffu);
+    if (o->getUserIndex3() == key) return o->getUserIndex2();
+    const int traits = (WantsCollisions(o) ? kListens : 0) | (IsTriggerObject(o) ? kTrigger : 0);
+    auto* w = const_cast<btCollisionObject*>(o);
+    w->setUserIndex2(traits);
+    w->setUserIndex3(key);
+    return traits;
+  }
+  // A side that no dynamic body moves, takes no callbacks and is no trigger.
+  bool Quiet(const btCollisionObject* o) const {
+    if (o->getUserIndex() == kBodyObject) return o->isKinematicObject() && !(Traits(o) & kListens);
+    return o->getUserIndex() == kColliderObject && Traits(o) == 0;
+  }
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (a->getUserIndex() == kQueryObject || b->getUserIndex() == kQueryObject) return false;
+    if (Quiet(a) && Quiet(b)) return false;
     if (IsParked(a) || IsParked(b)) return false;
     Rigidbody* ra = BodyOf(a);
     Rigidbody* rb = BodyOf(b);
@@ -175,6 +199,7 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> liveBodies;
   std::vector<Collider*> liveColliders;
   bool liveChanged = true;
+  uint32_t membership = 0;  // bumped with liveChanged: keys the pair filter's traits
   void RefreshLive() {
     if (!liveChanged) return;
     liveChanged = false;
@@ -199,6 +224,7 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
+    filter.membership = &membership;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // A moved proxy only updates its tree; new pairs are found once per step
     // for all of them. Finding them at every move cost each query that synced
@@ -352,6 +378,7 @@ void PhysicsWorld::BodyChildrenChanged(Rigidbody& rb) {
 
 void PhysicsWorld::Register(Collider& c) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   if (c._world == this) {
     if (c._parked && c.IsActiveAndEnabled()) Unpark(c);
     return;
@@ -378,6 +405,7 @@ void PhysicsWorld::Register(Collider& c) {
 // enters again.
 void PhysicsWorld::Unpark(Collider& c) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   Impl& m = *_impl;
   Rigidbody* body = Impl::FindBody(c);
   const GameObject& go = c.GetGameObject();
@@ -410,6 +438,7 @@ void PhysicsWorld::Unpark(Collider& c) {
 // Out of every pair and query, left where it is until it comes back.
 void PhysicsWorld::Park(Collider& c) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   if (c._world != this || c._parked) return;
   Impl& m = *_impl;
   c._parked = true;
@@ -428,6 +457,7 @@ void PhysicsWorld::Park(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   if (c._world != this) return;
   Impl& m = *_impl;
   Refresh(c);  // no longer enabled: this only takes the collider out
@@ -445,6 +475,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 // end silently and start again if it still touches.
 void PhysicsWorld::Refresh(Collider& c) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   if (c._world != this) return;
   Impl& m = *_impl;
   const bool registered = m.colliders[c._slot].collider == &c && c.IsActiveAndEnabled();
@@ -562,6 +593,7 @@ void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
 
 void PhysicsWorld::Register(Rigidbody& rb) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   if (rb._world == this) {
     if (rb._parked && rb.IsActiveAndEnabled()) Unpark(rb);
     return;
@@ -602,6 +634,7 @@ void PhysicsWorld::AdoptColliders(Rigidbody& rb) {
 // At rest where its transform stands, with the settings it has now.
 void PhysicsWorld::Unpark(Rigidbody& rb) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   Impl& m = *_impl;
   rb._parked = false;
   btRigidBody& body = *rb._bullet->body;
@@ -627,6 +660,7 @@ void PhysicsWorld::Unpark(Rigidbody& rb) {
 // went inactive they are being switched off with it and park themselves.
 void PhysicsWorld::Park(Rigidbody& rb) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   if (rb._world != this || rb._parked) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
@@ -652,6 +686,7 @@ void PhysicsWorld::Park(Rigidbody& rb) {
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
   _impl->liveChanged = true;
+  ++_impl->membership;
   if (rb._world != this) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
@@ -886,6 +921,14 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 
+// A body is worth testing against a query only when one of its colliders
+// could answer it: an enemy's capsule is no wall to a line of sight.
+bool AnyPasses(const Rigidbody& rb, LayerMask mask, bool triggers) {
+  for (const Collider* c : rb.SolidColliders())
+    if (Passes(c, mask, triggers)) return true;
+  return false;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
   LayerMask mask;
   bool triggers = true;
@@ -896,7 +939,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (IsParked(o)) return false;
     if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
-    return o->getUserIndex() == kBodyObject;
+    return o->getUserIndex() == kBodyObject && AnyPasses(*static_cast<const Rigidbody*>(o->getUserPointer()), mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -921,7 +964,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (IsParked(o)) return false;
     if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
-    return o->getUserIndex() == kBodyObject;
+    return o->getUserIndex() == kBodyObject && AnyPasses(*static_cast<const Rigidbody*>(o->getUserPointer()), mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
