@@ -116,6 +116,32 @@ TEST_F(ContactsTest, KinematicOnKinematicOrStaticTouchesOnlyForACollisionListene
   EXPECT_GT(c.GetTransform().Position().y, 0.5f) << "it lands on the wall instead of falling through";
 }
 
+TEST_F(ContactsTest, AQuietPairAlreadyOverlappingTouchesOnceOneSideListensOrIsDynamic) {
+  // What the pair filter remembers about each side must not outlive a change.
+  GameObject& a = Ball("A", Vec3(0, 0, 0));
+  a.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject& b = Ball("B", Vec3(0.5f, 0, 0));
+  auto* bBody = b.AddComponent<Rigidbody>();
+  bBody->SetIsKinematic(true);
+  Steps(3);
+  EXPECT_EQ(Physics().TouchingPairCount(), 0u);
+  auto* log = a.AddComponent<ContactRecorder>();
+  Steps(2);
+  EXPECT_EQ(log->collisionEnters, std::vector<std::string>{"B"});
+  Destroy(log);
+  Steps(2);
+  GameObject& c = Ball("C", Vec3(5, 0, 0));
+  auto* cBody = c.AddComponent<Rigidbody>();
+  cBody->SetIsKinematic(true);
+  cBody->SetUseGravity(false);
+  c.GetTransform().SetPosition(Vec3(-0.5f, 0, 0));
+  Steps(2);
+  const size_t quiet = Physics().TouchingPairCount();
+  cBody->SetIsKinematic(false);
+  Steps(2);
+  EXPECT_GT(Physics().TouchingPairCount(), quiet) << "a dynamic body's pairs are found at once";
+}
+
 TEST_F(ContactsTest, ChildColliderReportsToItselfAndToItsBodysObject) {
   GameObject& zone = Box("Zone", Vec3(0), Vec3(2));
   zone.GetComponent<Collider>()->SetIsTrigger(true);
