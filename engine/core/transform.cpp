@@ -7,17 +7,24 @@
 
 namespace sb {
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+  for (TransformWatch* w = _watch; w; w = w->next) w->on = nullptr;
+}
 
 // A dirty transform's descendants are all dirty too: cleaning one computes
 // its parent first. So a subtree is walked only when its root turns dirty,
 // not on every set: an animator that poses twenty bones of a model its
 // agent has just moved stops at each bone instead of re-walking the limbs
 // below it twenty times. Versions need no walk at all (see Version()).
+//
+// Watchers hear of every change to the transform itself, and of a change
+// above it when it was clean: a dirty one has been told already, and stays
+// dirty until its pose is read.
 void Transform::MarkDirty() {
   ++_localVersion;
   ++_changeCount;
   OnTransformChanged();
+  for (TransformWatch* w = _watch; w; w = w->next) w->Moved();
   if (_dirty) return;
   _dirty = true;
   for (Transform* c : _children) c->MarkDirtyBelow();
@@ -27,7 +34,26 @@ void Transform::MarkDirtyBelow() {
   if (_dirty) return;
   _dirty = true;
   OnTransformChanged();
+  for (TransformWatch* w = _watch; w; w = w->next) w->Moved();
   for (Transform* c : _children) c->MarkDirtyBelow();
+}
+
+void Transform::AddWatch(TransformWatch* watch) {
+  for (TransformWatch* w = _watch; w; w = w->next)
+    if (w == watch) return;
+  watch->next = _watch;
+  watch->on = this;
+  _watch = watch;
+}
+
+void Transform::RemoveWatch(TransformWatch* watch) {
+  for (TransformWatch** w = &_watch; *w; w = &(*w)->next)
+    if (*w == watch) {
+      *w = watch->next;
+      watch->next = nullptr;
+      watch->on = nullptr;
+      return;
+    }
 }
 
 uint32_t Transform::Version() const {

@@ -25,6 +25,20 @@ struct TransformFollow {
   bool placing = false;
 };
 
+// Told whenever a transform's world pose may have changed: the physics
+// world keeps one on every body and collider it moves with the scene, so a
+// sync visits what moved instead of asking every object. Several can hang
+// on one transform.
+class Transform;
+struct TransformWatch {
+  virtual void Moved() = 0;
+  Transform* on = nullptr;  // the transform it hangs on; cleared if that goes first
+  TransformWatch* next = nullptr;
+
+ protected:
+  ~TransformWatch() = default;
+};
+
 class Transform : public Component {
  public:
   Transform() = default;
@@ -98,6 +112,12 @@ class Transform : public Component {
   // Places a following transform onto its target now, if it has moved.
   void PlaceOnFollowed() const;
 
+  void AddWatch(TransformWatch* watch);
+  void RemoveWatch(TransformWatch* watch);
+  // Whether this transform or one above follows another (see SetFollow):
+  // such a transform moves without being told, so its watchers must look.
+  bool FollowsSomething() const { return _follow || _underFollower; }
+
   // Bumped whenever the world pose of this transform may have changed.
   uint32_t Version() const;
   // Bumped whenever any transform's world pose may have changed; lets a
@@ -133,6 +153,7 @@ class Transform : public Component {
   mutable bool _inverseValid = false;  // _worldInverse matches _world
   bool _underFollower = false;         // some ancestor follows a transform
   TransformFollow* _follow = nullptr;
+  TransformWatch* _watch = nullptr;
   uint64_t _localVersion = 0;  // changes of this transform's own pose and parent
   static inline uint64_t _changeCount = 0;
   static inline uint64_t _hierarchyChangeCount = 0;

@@ -193,22 +193,50 @@ struct PhysicsWorld::Impl {
   uint32_t stowed = 0;
 
   // What SyncTransforms looks at: the bodies and colliders that are not
-  // parked, in registration order. Rebuilt after anything parks, comes
-  // back, joins or leaves, so a crowd's waiting ragdolls are not checked
-  // by every query of the frame.
-  std::vector<Rigidbody*> liveBodies;
-  std::vector<Collider*> liveColliders;
+  // parked carry a watch on their transforms, and a sync visits only those
+  // that were told of a move (and those that follow something, which move
+  // untold), in registration order. The watches are hung again after
+  // anything parks, comes back, joins or leaves.
+  std::vector<detail::SyncWatch*> moved, draining, polled;
+  std::vector<Rigidbody*> syncBodies;
+  std::vector<Collider*> syncColliders;
   bool liveChanged = true;
   uint32_t membership = 0;  // bumped with liveChanged: keys the pair filter's traits
+
+  void Attach(detail::SyncWatch& w, Transform& t, uint32_t order) {
+    w.order = order;
+    if (w.on == &t) return;
+    Detach(w);
+    w.queue = &moved;
+    t.AddWatch(&w);
+    w.Moved();  // looked at once, in case it moved while nobody watched
+  }
+  void Detach(detail::SyncWatch& w) {
+    if (w.on) w.on->RemoveWatch(&w);
+    w.queue = nullptr;
+    if (w.queued) moved.erase(std::find(moved.begin(), moved.end(), &w));
+    if (w.polled) polled.erase(std::find(polled.begin(), polled.end(), &w));
+    w.queued = w.polled = false;
+  }
   void RefreshLive() {
     if (!liveChanged) return;
     liveChanged = false;
-    liveBodies.clear();
-    for (Rigidbody* rb : bodies)
-      if (!rb->_parked) liveBodies.push_back(rb);
-    liveColliders.clear();
-    for (const ColliderSlot& slot : colliders)
-      if (slot.collider && !slot.collider->_parked) liveColliders.push_back(slot.collider);
+    uint32_t order = 0;
+    for (Rigidbody* rb : bodies) {
+      detail::SyncWatch& w = rb->_bullet->watch;
+      w.body = rb;
+      if (rb->_parked) Detach(w);
+      else Attach(w, rb->GetTransform(), order++);
+    }
+    order = 0;
+    for (const ColliderSlot& slot : colliders) {
+      Collider* c = slot.collider;
+      if (!c) continue;
+      detail::SyncWatch& w = c->_bullet->watch;
+      w.collider = c;
+      if (c->_parked) Detach(w);
+      else Attach(w, c->GetTransform(), order++);
+    }
   }
 
   // A parked object's bounds go far out of the way, each to a point of its
@@ -457,6 +485,7 @@ void PhysicsWorld::Park(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
   _impl->liveChanged = true;
+  _impl->Detach(c._bullet->watch);
   ++_impl->membership;
   if (c._world != this) return;
   Impl& m = *_impl;
@@ -686,6 +715,7 @@ void PhysicsWorld::Park(Rigidbody& rb) {
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
   _impl->liveChanged = true;
+  _impl->Detach(rb._bullet->watch);
   ++_impl->membership;
   if (rb._world != this) return;
   Impl& m = *_impl;
@@ -731,8 +761,37 @@ void PhysicsWorld::SyncTransforms() {
   Impl& m = *_impl;
   if (m.syncedChangeCount == Transform::ChangeCount()) return;
   m.RefreshLive();
-  for (Rigidbody* rb : m.liveBodies) {
-    if (rb->_parked) continue;  // parked by a refresh during this pass; placed when it comes back
+  // What moved, as bodies (a collider of a body's compound stands for its
+  // body) and colliders of their own, each once and in registration order.
+  m.draining.swap(m.moved);
+  for (detail::SyncWatch* w : m.draining) w->queued = false;
+  for (detail::SyncWatch* w : m.polled) m.draining.push_back(w);
+  m.syncBodies.clear();
+  m.syncColliders.clear();
+  for (detail::SyncWatch* w : m.draining) {
+    if (!w->on) continue;
+    (void)w->on->LocalToWorld();  // clean again, so the next move above it is told
+    if (w->on->FollowsSomething() && !w->polled) {
+      w->polled = true;
+      m.polled.push_back(w);
+    }
+    if (w->body) {
+      m.syncBodies.push_back(w->body);
+    } else if (Collider* c = w->collider; c->_childIndex >= 0 && c->_body) {
+      m.syncBodies.push_back(c->_body);
+    } else {
+      m.syncColliders.push_back(c);
+    }
+  }
+  m.draining.clear();
+  const auto byOrder = [](const auto* a, const auto* b) { return a->_bullet->watch.order < b->_bullet->watch.order; };
+  std::sort(m.syncBodies.begin(), m.syncBodies.end(), byOrder);
+  m.syncBodies.erase(std::unique(m.syncBodies.begin(), m.syncBodies.end()), m.syncBodies.end());
+  std::sort(m.syncColliders.begin(), m.syncColliders.end(), byOrder);
+  m.syncColliders.erase(std::unique(m.syncColliders.begin(), m.syncColliders.end()), m.syncColliders.end());
+
+  for (Rigidbody* rb : m.syncBodies) {
+    if (rb->_parked || !rb->_bullet->body) continue;  // placed when it comes back
     const Transform& t = rb->GetTransform();
     if (t.Version() != rb->_seenVersion) {
       rb->_seenVersion = t.Version();
@@ -753,6 +812,7 @@ void PhysicsWorld::SyncTransforms() {
       if (ct.LossyScale() != c->_builtScale) {
         Refresh(*c);
         childMoved = true;
+        rb->_bullet->watch.Moved();
         break;  // the child list changed under us; the next sync sees the rest
       }
       Vec3 p;
@@ -767,7 +827,7 @@ void PhysicsWorld::SyncTransforms() {
       m.world.updateSingleAabb(rb->_bullet->body.get());
     }
   }
-  for (Collider* c : m.liveColliders) {
+  for (Collider* c : m.syncColliders) {
     if (!c->_bullet->object || c->_parked || c->_world != this) continue;
     const Transform& t = c->GetTransform();
     if (t.Version() == c->_seenVersion) continue;

@@ -7,6 +7,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/detail/sync_watch.h"
+
 namespace sb::detail {
 
 struct ColliderBullet {
@@ -15,6 +17,7 @@ struct ColliderBullet {
   std::unique_ptr<btStridingMeshInterface> meshInterface;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // for static colliders and triggers
+  SyncWatch watch;
 };
 
 }  // namespace sb::detail

@@ -6,12 +6,15 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/detail/sync_watch.h"
+
 namespace sb::detail {
 
 struct RigidbodyBullet {
   // The body goes before the compound it holds (members end in reverse order).
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
+  SyncWatch watch;
 };
 
 }  // namespace sb::detail
