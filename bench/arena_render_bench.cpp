@@ -119,9 +119,9 @@ void BM_RenderArena(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i) renderer.Render(arena.world, kWidth, kHeight);  // uploads, scratch lists grown
   glFinish();
-  if (const char* n = std::getenv("BENCH_TRACE_ALLOCS")) bench::TraceAllocations(std::atoi(n));
   uint64_t allocs = 0, news = 0, frames = 0;
   double seconds = 0, draws = 0, meshes = 0;
+  bench::TraceAllocationsFromEnv();
   for (auto _ : state) {
     arena.Walk();
     const uint64_t before = bench::AllocationCount(), newsBefore = bench::NewCount();
@@ -135,6 +135,7 @@ void BM_RenderArena(benchmark::State& state) {
     meshes += renderer.Stats().meshesDrawn;
     ++frames;
   }
+  bench::StopTracing();
   const double n = static_cast<double>(std::max<uint64_t>(1, frames));
   state.counters["draw_calls"] = draws / n;
   state.counters["meshes"] = meshes / n;

@@ -110,13 +110,14 @@ void BM_Crowd(benchmark::State& state) {
   uint64_t frames = 0;
   double seconds = 0;
   const uint64_t allocsBefore = bench::AllocationCount();
-  if (std::getenv("BENCH_TRACE_ALLOCS")) bench::TraceAllocations(std::atoi(std::getenv("BENCH_TRACE_ALLOCS")));
+  bench::TraceAllocationsFromEnv();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     walk();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++frames;
   }
+  bench::StopTracing();
   const uint64_t allocs = bench::AllocationCount() - allocsBefore;
   const double ms = 1000.0 * seconds / static_cast<double>(frames);
   state.counters["ms/frame"] = ms;

@@ -66,12 +66,14 @@ void Measure(benchmark::State& state, Frame frame) {
   uint64_t frames = 0;
   double seconds = 0;
   const uint64_t before = bench::AllocationCount();
+  bench::TraceAllocationsFromEnv();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     frame();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++frames;
   }
+  bench::StopTracing();
   const double n = static_cast<double>(std::max<uint64_t>(1, frames));
   state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - before) / n;
   state.counters["us/frame"] = 1e6 * seconds / n;

@@ -109,6 +109,7 @@ void BM_LasersInACrowd(benchmark::State& state) {
   uint64_t frames = 0, firing = 0;
   double seconds = 0;
   const uint64_t allocsBefore = bench::AllocationCount();
+  bench::TraceAllocationsFromEnv();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     world.Step(kFrame);
@@ -116,6 +117,7 @@ void BM_LasersInACrowd(benchmark::State& state) {
     ++frames;
     if (lasers->GetLaser()->IsEnabled()) ++firing;
   }
+  bench::StopTracing();
   const uint64_t allocs = bench::AllocationCount() - allocsBefore;
   state.counters["ms/frame"] = 1000.0 * seconds / static_cast<double>(frames);
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

@@ -102,13 +102,14 @@ void BM_FortyGunnersFiring(benchmark::State& state) {
   double seconds = 0;
   hits = 0;
   const uint64_t allocsBefore = bench::AllocationCount();
-  if (std::getenv("BENCH_TRACE_ALLOCS")) bench::TraceAllocations(std::atoi(std::getenv("BENCH_TRACE_ALLOCS")));
+  bench::TraceAllocationsFromEnv();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     world.Step(kFrame);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++frames;
   }
+  bench::StopTracing();
   const uint64_t allocs = bench::AllocationCount() - allocsBefore;
   state.counters["ms/frame"] = 1000.0 * seconds / static_cast<double>(frames);
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

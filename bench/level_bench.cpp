@@ -90,6 +90,7 @@ void BM_FortyPunchersChasing(benchmark::State& state) {
   uint64_t frames = 0, running = 0;
   double seconds = 0;
   const uint64_t allocsBefore = bench::AllocationCount();
+  bench::TraceAllocationsFromEnv();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     walk();
@@ -97,6 +98,7 @@ void BM_FortyPunchersChasing(benchmark::State& state) {
     ++frames;
     for (game::EnemyController* e : enemies) running += e->EnemyMover()->IsRunning() ? 1 : 0;
   }
+  bench::StopTracing();
   const uint64_t allocs = bench::AllocationCount() - allocsBefore;
   state.counters["ms/frame"] = 1000.0 * seconds / static_cast<double>(frames);
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

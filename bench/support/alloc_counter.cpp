@@ -29,6 +29,10 @@ namespace bench {
 uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 uint64_t NewCount() { return g_news.load(std::memory_order_relaxed); }
 void TraceAllocations(int count) { g_traceLeft.store(count); }
+void TraceAllocationsFromEnv() {
+  if (const char* n = std::getenv("BENCH_TRACE_ALLOCS")) TraceAllocations(std::atoi(n));
+}
+void StopTracing() { g_traceLeft.store(0); }
 }  // namespace bench
 
 // Where an allocation came from, for the next few after TraceAllocations.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/object.h"
 #include "engine/time/time.h"
 
@@ -16,6 +17,12 @@ constexpr double kTimeEpsilon = 1e-5;
 void Routine::promise_type::unhandled_exception() {
   std::fputs("routine: unhandled exception\n", stderr);
   std::terminate();
+}
+
+void* Routine::promise_type::operator new(std::size_t bytes) { return detail::PoolAllocate(bytes); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t bytes) noexcept {
+  detail::PoolFree(frame, bytes);
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -35,8 +42,8 @@ namespace Wait {
 detail::WaitAwaiter Seconds(float s) { return {WaitKind::Seconds, s, {}, {}}; }
 detail::WaitAwaiter SecondsUnscaled(float s) { return {WaitKind::SecondsUnscaled, s, {}, {}}; }
 detail::WaitAwaiter Frame() { return {WaitKind::Frame, 0, {}, {}}; }
-detail::WaitAwaiter Until(std::function<bool()> p) { return {WaitKind::Until, 0, std::move(p), {}}; }
-detail::WaitAwaiter While(std::function<bool()> p) { return {WaitKind::While, 0, std::move(p), {}}; }
+detail::WaitAwaiter Until(Callback<bool()> p) { return {WaitKind::Until, 0, std::move(p), {}}; }
+detail::WaitAwaiter While(Callback<bool()> p) { return {WaitKind::While, 0, std::move(p), {}}; }
 detail::WaitAwaiter Routine(const RoutineHandle& other) { return {WaitKind::Routine, 0, {}, other.State()}; }
 }  // namespace Wait
 
@@ -77,7 +84,8 @@ void RoutineSystem::Clear() {
 RoutineHandle RoutineSystem::Start(Component* owner, Routine routine) {
   auto h = routine.Release();
   if (!h) return {};
-  auto s = std::make_shared<RoutineState>();
+  // The state shares a recycled block with its reference counts.
+  auto s = std::allocate_shared<RoutineState>(detail::PoolAllocator<RoutineState>());
   s->handle = h;
   h.promise().state = s.get();
   s->owner = owner;

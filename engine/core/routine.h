@@ -13,10 +13,12 @@
 // lambda's captures do not live inside the coroutine frame.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/core/callback.h"
 
 namespace sb {
 
@@ -32,7 +34,7 @@ struct RoutineState {
   WaitKind wait = WaitKind::None;
   double resumeAt = 0;      // for time waits: the clock value to reach
   uint64_t waitFrame = 0;   // frame in which the wait began
-  std::function<bool()> predicate;
+  Callback<bool()> predicate;
   std::shared_ptr<RoutineState> awaited;
   bool running = true;
   bool executing = false;
@@ -62,6 +64,11 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from recycled blocks: enemies start routines at every
+    // attack, and a frame each time from the heap would be a steady trickle
+    // of allocations during a fight.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* frame, std::size_t bytes) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -86,7 +93,7 @@ namespace detail {
 struct WaitAwaiter {
   WaitKind kind;
   double seconds = 0;
-  std::function<bool()> predicate;
+  Callback<bool()> predicate;
   std::shared_ptr<RoutineState> awaited;
   bool await_ready();
   void await_suspend(Routine::Handle h);
@@ -101,9 +108,9 @@ detail::WaitAwaiter SecondsUnscaled(float seconds);
 // Resumes on the next frame.
 detail::WaitAwaiter Frame();
 // Goes on once pred() is true (checked now, then once per frame).
-detail::WaitAwaiter Until(std::function<bool()> pred);
+detail::WaitAwaiter Until(Callback<bool()> pred);
 // Goes on once pred() is false.
-detail::WaitAwaiter While(std::function<bool()> pred);
+detail::WaitAwaiter While(Callback<bool()> pred);
 // Goes on once the other routine has finished or been stopped.
 detail::WaitAwaiter Routine(const RoutineHandle& other);
 }  // namespace Wait

@@ -122,27 +122,27 @@ Tween& Tween::SetTarget(const Object* target) {
   return *this;
 }
 
-Tween& Tween::OnStart(std::function<void()> fn) {
+Tween& Tween::OnStart(Callback<void()> fn) {
   if (auto* r = Record()) r->onStart = std::move(fn);
   return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> fn) {
+Tween& Tween::OnUpdate(Callback<void()> fn) {
   if (auto* r = Record()) r->onUpdate = std::move(fn);
   return *this;
 }
 
-Tween& Tween::OnStepComplete(std::function<void()> fn) {
+Tween& Tween::OnStepComplete(Callback<void()> fn) {
   if (auto* r = Record()) r->onStepComplete = std::move(fn);
   return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(Callback<void()> fn) {
   if (auto* r = Record()) r->onComplete = std::move(fn);
   return *this;
 }
 
-Tween& Tween::OnKill(std::function<void()> fn) {
+Tween& Tween::OnKill(Callback<void()> fn) {
   if (auto* r = Record()) r->onKill = std::move(fn);
   return *this;
 }

@@ -29,6 +29,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/callback.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
 #include "engine/tween/ease.h"
@@ -106,11 +107,12 @@ class Tween {
   // over and the start value is read), OnUpdate (after every write),
   // OnStepComplete (at the end of each cycle), OnComplete (at the end),
   // OnKill (when it ends for any reason but the death of its target).
-  Tween& OnStart(std::function<void()> fn);
-  Tween& OnUpdate(std::function<void()> fn);
-  Tween& OnStepComplete(std::function<void()> fn);
-  Tween& OnComplete(std::function<void()> fn);
-  Tween& OnKill(std::function<void()> fn);
+  // Callbacks too big for a Callback's inline buffer live in recycled blocks.
+  Tween& OnStart(Callback<void()> fn);
+  Tween& OnUpdate(Callback<void()> fn);
+  Tween& OnStepComplete(Callback<void()> fn);
+  Tween& OnComplete(Callback<void()> fn);
+  Tween& OnKill(Callback<void()> fn);
 
   bool operator==(const Tween& o) const {
     return _system == o._system && _index == o._index && _generation == o._generation;

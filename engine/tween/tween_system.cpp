@@ -223,7 +223,7 @@ void TweenSystem::Release(uint32_t index, bool silent) {
   if (_callbackDepth == 0) FlushReleased();
 }
 
-bool TweenSystem::Fire(uint32_t index, uint32_t generation, std::function<void()> TweenRecord::*callback) {
+bool TweenSystem::Fire(uint32_t index, uint32_t generation, Callback<void()> TweenRecord::*callback) {
   TweenRecord& r = _records[index];
   if (r.*callback) {
     ++_callbackDepth;

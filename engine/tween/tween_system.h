@@ -63,7 +63,7 @@ class TweenSystem : public System {
   // silent: without OnKill (target destroyed, completed without callbacks).
   void Release(uint32_t index, bool silent);
   // Runs a callback of the tween; false when the tween did not survive it.
-  bool Fire(uint32_t index, uint32_t generation, std::function<void()> detail::TweenRecord::*callback);
+  bool Fire(uint32_t index, uint32_t generation, Callback<void()> detail::TweenRecord::*callback);
   void WriteAt(uint32_t index, float cycleFraction);
   void WriteCycleEnd(uint32_t index);
   void WriteEased(detail::TweenRecord& r, float eased);

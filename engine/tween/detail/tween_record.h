@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/callback.h"
 #include "engine/math/curves.h"
 #include "engine/math/math.h"
 #include "engine/tween/ease.h"
@@ -83,7 +84,7 @@ struct TweenRecord {
   std::function<Vec4()> get;
   std::function<void(const Vec4&)> set;
 
-  std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+  Callback<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 };
 
 }  // namespace detail
