@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <execinfo.h>
@@ -23,6 +24,7 @@ void __libc_free(void*);
 static std::atomic<uint64_t> g_allocations{0};
 static std::atomic<uint64_t> g_news{0};
 static std::atomic<int> g_traceLeft{0};
+static std::atomic<long> g_traceSkip{0};
 static thread_local bool g_inTrace = false;
 
 namespace bench {
@@ -30,14 +32,27 @@ uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed
 uint64_t NewCount() { return g_news.load(std::memory_order_relaxed); }
 void TraceAllocations(int count) { g_traceLeft.store(count); }
 void TraceAllocationsFromEnv() {
-  if (const char* n = std::getenv("BENCH_TRACE_ALLOCS")) TraceAllocations(std::atoi(n));
+  const char* n = std::getenv("BENCH_TRACE_ALLOCS");
+  if (!n) return;
+  // "N" or "N,SKIP": the SKIP allocations after the start go untraced (the
+  // last growth of pools and buffers, to see what stays).
+  const char* comma = std::strchr(n, ',');
+  g_traceSkip.store(comma ? std::atol(comma + 1) : 0);
+  TraceAllocations(std::atoi(n));
 }
-void StopTracing() { g_traceLeft.store(0); }
+void StopTracing() {
+  g_traceLeft.store(0);
+  g_traceSkip.store(0);
+}
 }  // namespace bench
 
 // Where an allocation came from, for the next few after TraceAllocations.
 static void Trace() {
   if (g_traceLeft.load(std::memory_order_relaxed) <= 0 || g_inTrace) return;
+  if (g_traceSkip.load(std::memory_order_relaxed) > 0) {
+    g_traceSkip.fetch_sub(1);
+    return;
+  }
   g_inTrace = true;
   g_traceLeft.fetch_sub(1);
   void* frames[24];

@@ -8,12 +8,25 @@ namespace game {
 
 AbbilityTargets::AbbilityTargets(AbbilityTargetFinder* finder) : _finder(finder) {}
 
+AbbilityTargets& AbbilityTargets::operator=(const AbbilityTargets& o) {
+  if (this == &o) return *this;
+  _finder = o._finder;
+  _filters.assign(o._filters.begin(), o._filters.end());
+  return *this;
+}
+
 AbbilityTargets AbbilityTargets::Where(Filter keep) const {
   AbbilityTargets copy;
   copy._finder = _finder;
+  copy._filters.reserve(_filters.size() + 1);
   copy._filters = _filters;
   copy._filters.push_back(std::move(keep));
   return copy;
+}
+
+AbbilityTargets& AbbilityTargets::Keep(Filter keep) {
+  _filters.push_back(std::move(keep));
+  return *this;
 }
 
 const std::vector<AbbilityTarget*>& AbbilityTargets::Enumerate() const {

@@ -33,10 +33,19 @@ class AbbilityTargets {
 
   AbbilityTargets() = default;
   explicit AbbilityTargets(AbbilityTargetFinder* finder);
+  AbbilityTargets(const AbbilityTargets&) = default;
+  AbbilityTargets(AbbilityTargets&&) = default;
+  // Assigning takes the other's finder and filters but keeps this one's
+  // buffers: an ability that assigns a fresh Find() at every attack then
+  // enumerates into memory it already has.
+  AbbilityTargets& operator=(const AbbilityTargets& o);
+  AbbilityTargets& operator=(AbbilityTargets&& o) { return *this = static_cast<const AbbilityTargets&>(o); }
 
   // The same query, yielding only the targets that keep() accepts at the
   // time of each enumeration.
   AbbilityTargets Where(Filter keep) const;
+  // Narrows this sequence the same way, in place (no new sequence to build).
+  AbbilityTargets& Keep(Filter keep);
 
   // Runs the query now.
   const std::vector<AbbilityTarget*>& Enumerate() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/graphics/material.h"
 #include "engine/graphics/renderer.h"
 #include "engine/services/log.h"
 #include "engine/time/time.h"
@@ -23,16 +24,17 @@ std::vector<sb::Renderer*> DisintegrationEffect::DissolvedRenderers() const {
 }
 
 void DisintegrationEffect::SetAmount(float amount) {
-  for (const sb::Ref<sb::Renderer>& r : _dissolved)
-    if (r)
-      for (sb::Material* m : r->GetMaterials())
-        if (m) m->SetFloat(SHADER_PROPERTY_NAME, amount);
+  for (const sb::Ref<sb::Material>& m : _dissolved)
+    if (m) m->SetFloat(SHADER_PROPERTY_NAME, amount);
 }
 
 sb::Routine DisintegrationEffect::Disintegrate() {
   _dissolved.clear();
-  for (sb::Renderer* r : DissolvedRenderers()) _dissolved.emplace_back(r);
-  if (_dissolved.empty()) sb::Log::Error("DisintegrationEffect on '" + GetGameObject().Name() + "': no renderer to dissolve");
+  const std::vector<sb::Renderer*> renderers = DissolvedRenderers();
+  for (sb::Renderer* r : renderers)
+    for (sb::Material* m : r->GetMaterials())
+      if (m) _dissolved.emplace_back(m);
+  if (renderers.empty()) sb::Log::Error("DisintegrationEffect on '" + GetGameObject().Name() + "': no renderer to dissolve");
   SetAmount(0);
   float elapsed = 0;
   while (elapsed < _duration) {

@@ -17,6 +17,7 @@
 #include "engine/data/registry.h"
 
 namespace sb {
+class Material;
 class Renderer;
 }
 
@@ -43,8 +44,10 @@ class DisintegrationEffect : public sb::Component {
   sb::Ref<sb::Renderer> _renderer;
   float _duration = 1;
   sb::RoutineHandle _routine;
-  // Gathered when a dissolve starts; refs, since a part may be destroyed mid-way.
-  std::vector<sb::Ref<sb::Renderer>> _dissolved;
+  // The renderers' material instances, gathered when a dissolve starts (not
+  // asked of each renderer every frame: that builds a list each time); refs,
+  // since a part may be destroyed mid-way.
+  std::vector<sb::Ref<sb::Material>> _dissolved;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/ui/ui_float_text_presenter.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/time/time.h"
@@ -21,6 +23,10 @@ UIFloatText* UIFloatTextPresenter::GetNextFloatText() {
   return _floatingTexts.empty() ? nullptr : _floatingTexts.front().Get();
 }
 
+void UIFloatTextPresenter::SendFrontToBack() {
+  std::rotate(_floatingTexts.begin(), _floatingTexts.begin() + 1, _floatingTexts.end());
+}
+
 sb::Vec3 UIFloatTextPresenter::GetSpawnPoint() const {
   return sb::Vec3(sb::Random::Range(-_availableSpawnSquare.x, _availableSpawnSquare.x),
                   sb::Random::Range(-_availableSpawnSquare.y, _availableSpawnSquare.y), 0);
@@ -39,14 +45,10 @@ void UIFloatTextPresenter::Print(const std::string& value, float gradientValue) 
     chosen = _floatingTexts.front();
     atBack = false;
     if (!chosen || !chosen->IsTweening()) break;
-    _floatingTexts.pop_front();
-    _floatingTexts.push_back(chosen);
+    SendFrontToBack();
     atBack = true;
   }
-  if (!atBack) {
-    _floatingTexts.pop_front();
-    _floatingTexts.push_back(chosen);
-  }
+  if (!atBack) SendFrontToBack();
   UIFloatText* text = chosen.Get();
   if (!text) return;
   if (sb::RectTransform* rect = text->RectTransform()) rect->SetAnchoredPosition3D(GetSpawnPoint());

@@ -4,8 +4,8 @@
 // rectangle in a colour of its gradient. Damage numbers and the "+1" of a
 // bought card come from such spawners.
 
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
@@ -29,16 +29,20 @@ class UIFloatTextPresenter : public sb::Component {
   // A point of the spawn rectangle, z = 0.
   sb::Vec3 GetSpawnPoint() const;
   // The rotation, front first (tests).
-  const std::deque<sb::Ref<UIFloatText>>& FloatingTexts() const { return _floatingTexts; }
+  const std::vector<sb::Ref<UIFloatText>>& FloatingTexts() const { return _floatingTexts; }
 
   void OnCreate() override;
 
   static void Reflect(sb::TypeBuilder<UIFloatTextPresenter>& t);
 
  private:
+  void SendFrontToBack();
+
   sb::Vec2 _availableSpawnSquare{0};
   sb::Gradient _damageOffsetGradient;
-  std::deque<sb::Ref<UIFloatText>> _floatingTexts;
+  // Rotated in place: a deque taking from the front and adding at the back
+  // gives and takes a memory block every few hits.
+  std::vector<sb::Ref<UIFloatText>> _floatingTexts;
 };
 
 }  // namespace game

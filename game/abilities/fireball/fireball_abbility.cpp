@@ -145,7 +145,7 @@ sb::Routine FireballAbbility::Volley(sb::Ref<sb::Transform> hand) {
     co_await sb::Wait::Seconds(_castDelay);
   }
   if (_targets.IsBound() && !_targetsFiltered) {
-    _targets = _targets.Where([this](AbbilityTarget* t) { return IsTargetActual(t); });
+    _targets.Keep([this](AbbilityTarget* t) { return IsTargetActual(t); });
     _targetsFiltered = true;
   }
 }

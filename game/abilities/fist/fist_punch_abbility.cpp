@@ -125,7 +125,7 @@ void FistPunchAbbility::CompleteAttack() {
   _landing.clear();
   // The filter is the same at every landing: one is enough, and the live
   // answer keeps no pile of them for the whole attack.
-  if (!_deadFiltered) _targets = _targets.Where([](AbbilityTarget* t) { return !t->IsDead(); });
+  if (!_deadFiltered) _targets.Keep([](AbbilityTarget* t) { return !t->IsDead(); });
   _deadFiltered = true;
 }
 

@@ -143,7 +143,7 @@ sb::Routine LasersAbbility::SingleShot() {
     }
     _focused.Reset();
     if (!filtered) {
-      _targets = _targets.Where([this](AbbilityTarget* t) { return IsTargetActual(t); });
+      _targets.Keep([this](AbbilityTarget* t) { return IsTargetActual(t); });
       filtered = true;
     }
     // A pass whose targets were all stale when their turn came took no time;

@@ -189,7 +189,7 @@ void WingsAbbility::CompleteAttack() {
   _beat.clear();
   PlayAttackEffect();
   if (!_targetsFiltered) {
-    _targets = _targets.Where([](AbbilityTarget* t) { return !t->IsDead(); });
+    _targets.Keep([](AbbilityTarget* t) { return !t->IsDead(); });
     _targetsFiltered = true;
   }
 }
