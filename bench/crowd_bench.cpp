@@ -8,13 +8,17 @@
 //
 // Reports, in steady state: simulation time per frame, the cost per enemy,
 // heap allocations per frame (counted at malloc) and the peak resident set
-// of the process. A cost per enemy that stays flat from 100 to 500 is a crowd
+// of the process. The enemies' bullet pools start empty and keep growing for
+// about a minute of play, at every new peak of bullets in the air; so the
+// allocations are also given for the frames that built no new object
+// (steady_allocs/frame), with the share of frames that did (building_frames). A cost per enemy that stays flat from 100 to 500 is a crowd
 // that scales.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -107,15 +111,19 @@ void BM_Crowd(benchmark::State& state) {
   };
   for (int i = 0; i < 300; ++i) walk();  // every buffer has grown, every enemy has run and punched
 
-  uint64_t frames = 0;
+  uint64_t frames = 0, buildingFrames = 0, steadyAllocs = 0;
   double seconds = 0;
   const uint64_t allocsBefore = bench::AllocationCount();
   bench::TraceAllocationsFromEnv();
   for (auto _ : state) {
+    const size_t objects = scene.ObjectCount();
+    const uint64_t frameAllocs = bench::AllocationCount();
     auto t0 = std::chrono::steady_clock::now();
     walk();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++frames;
+    if (scene.ObjectCount() > objects) ++buildingFrames;
+    else steadyAllocs += bench::AllocationCount() - frameAllocs;
   }
   bench::StopTracing();
   const uint64_t allocs = bench::AllocationCount() - allocsBefore;
@@ -123,6 +131,9 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["ms/frame"] = ms;
   state.counters["us/enemy"] = 1000.0 * ms / count;
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.counters["steady_allocs/frame"] =
+      static_cast<double>(steadyAllocs) / static_cast<double>(std::max<uint64_t>(1, frames - buildingFrames));
+  state.counters["building_frames"] = static_cast<double>(buildingFrames) / static_cast<double>(frames);
   state.counters["peakMiB"] = bench::PeakResidentMiB();
   sb::Prefs::Close();
 }
