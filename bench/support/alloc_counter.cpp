@@ -26,6 +26,10 @@ static std::atomic<uint64_t> g_news{0};
 static std::atomic<int> g_traceLeft{0};
 static std::atomic<long> g_traceSkip{0};
 static thread_local bool g_inTrace = false;
+// BENCH_TRACE_NEW_ONLY set: only operator new's allocations are traced (a
+// frame drawn with GL makes thousands in the driver that would drown ours).
+static bool g_traceNewOnly = false;
+static thread_local bool g_inNew = false;
 
 namespace bench {
 uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
@@ -38,6 +42,7 @@ void TraceAllocationsFromEnv() {
   // last growth of pools and buffers, to see what stays).
   const char* comma = std::strchr(n, ',');
   g_traceSkip.store(comma ? std::atol(comma + 1) : 0);
+  g_traceNewOnly = std::getenv("BENCH_TRACE_NEW_ONLY") != nullptr;
   TraceAllocations(std::atoi(n));
 }
 void StopTracing() {
@@ -49,6 +54,7 @@ void StopTracing() {
 // Where an allocation came from, for the next few after TraceAllocations.
 static void Trace() {
   if (g_traceLeft.load(std::memory_order_relaxed) <= 0 || g_inTrace) return;
+  if (g_traceNewOnly && !g_inNew) return;
   if (g_traceSkip.load(std::memory_order_relaxed) > 0) {
     g_traceSkip.fetch_sub(1);
     return;
@@ -98,7 +104,10 @@ void free(void* p) { __libc_free(p); }
 // The default deletes free() what these return.
 static void* CountedNew(size_t n) {
   g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = malloc(n ? n : 1)) return p;
+  g_inNew = true;
+  void* p = malloc(n ? n : 1);
+  g_inNew = false;
+  if (p) return p;
   throw std::bad_alloc();
 }
 static void* CountedAlignedNew(size_t n, std::align_val_t a) {

@@ -87,25 +87,27 @@ class Event {
 
   void Invoke(Args... args) {
     if (_bound.empty() && _code.empty()) return;
-    // One reusable snapshot buffer per nesting depth keeps Invoke free of
-    // heap allocations once the buffers have grown.
-    const size_t depth = _depth;
-    if (depth >= _snapshots.size()) _snapshots.emplace_back();
-    {
-      auto& snap = _snapshots[depth];
-      snap.clear();
-      snap.insert(snap.end(), _bound.begin(), _bound.end());
-      snap.insert(snap.end(), _code.begin(), _code.end());
-    }
-    ++_depth;
-    // Indexed each time: a nested Invoke may grow _snapshots and move it.
-    for (size_t i = 0; i < _snapshots[depth].size(); ++i) {
-      std::shared_ptr<Entry> e = _snapshots[depth][i];
+    // The snapshot goes on top of one stack shared by every event of this
+    // signature, and comes off when the call ends; a nested Invoke (of this
+    // event or another) works above it. No event keeps a buffer of its own,
+    // so the first Invoke of a new object's event allocates nothing once the
+    // stack has grown.
+    auto& stack = SnapshotStack();
+    const size_t start = stack.size();
+    struct Pop {
+      std::vector<std::shared_ptr<Entry>>& stack;
+      size_t start;
+      ~Pop() { stack.resize(start); }
+    } pop{stack, start};
+    stack.insert(stack.end(), _bound.begin(), _bound.end());
+    stack.insert(stack.end(), _code.begin(), _code.end());
+    const size_t end = stack.size();
+    // Indexed and copied each time: a nested Invoke may grow the stack and move it.
+    for (size_t i = start; i < end; ++i) {
+      std::shared_ptr<Entry> e = stack[i];
       if (e->hasOwner && !(e->life && e->life->alive)) continue;
       e->fn(args...);
     }
-    --_depth;
-    _snapshots[depth].clear();
   }
   void operator()(Args... args) { Invoke(args...); }
 
@@ -135,9 +137,12 @@ class Event {
     return k;
   }
 
+  static std::vector<std::shared_ptr<Entry>>& SnapshotStack() {
+    static std::vector<std::shared_ptr<Entry>> stack;
+    return stack;
+  }
+
   std::vector<std::shared_ptr<Entry>> _bound, _code;
-  std::vector<std::vector<std::shared_ptr<Entry>>> _snapshots;
-  size_t _depth = 0;
   uint64_t _nextId = 0;
 };
 

@@ -1,6 +1,7 @@
 // Routines and tweens started and ended over and over (an enemy's attack, a
 // health bar's pop-up) allocate nothing once the first round has grown the
 // pools: frames, routine states and callbacks come back from the block pool.
+// Events of new objects need no buffer of their own to be invoked.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/event/event.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "support/heap_counter.h"
@@ -82,6 +84,32 @@ TEST_F(SteadyAllocationsTest, TweensWithBigCallbacksAllocateNothingOnceWarm) {
   for (int i = 0; i < 20; ++i) round();
   EXPECT_EQ(tests::HeapAllocations() - before, 0u);
   EXPECT_EQ(completed, 22);
+}
+
+TEST(SteadyAllocations, AFreshEventsFirstInvokeAllocatesNothingOnceAnotherHasRun) {
+  struct Hit {
+    sb::Event<int> damaged;
+  };
+  int total = 0;
+  auto listen = [&](Hit& h, Hit* nested) {
+    h.damaged.Add(nullptr, [&total, nested](int d) {
+      total += d;
+      if (nested) nested->damaged.Invoke(d);  // an invoke inside an invoke
+    });
+    h.damaged.Add(nullptr, [&total](int d) { total += d; });
+  };
+  Hit warm, warmInner;
+  listen(warmInner, nullptr);
+  listen(warm, &warmInner);
+  warm.damaged.Invoke(1);
+
+  Hit fresh, freshInner;
+  listen(freshInner, nullptr);
+  listen(fresh, &freshInner);
+  const uint64_t before = tests::HeapAllocations();
+  fresh.damaged.Invoke(2);
+  EXPECT_EQ(tests::HeapAllocations() - before, 0u);
+  EXPECT_EQ(total, 4 + 8);
 }
 
 }  // namespace
