@@ -60,9 +60,10 @@ const Material& Renderer::DrawnMaterial(size_t i) const {
 
 void Renderer::OnEnable() {
   if (_slots.empty() && !_materials.empty()) {
-    std::vector<Material*> ms;
-    for (auto& r : _materials) ms.push_back(r.Get());
-    SetSharedMaterials(ms);
+    // Straight from the list, without a temporary one (a pooled effect's
+    // first play runs this in the middle of a fight).
+    _slots.reserve(_materials.size());
+    for (auto& r : _materials) _slots.push_back({Ref<Material>(r.Get()), nullptr});
   }
   GetScene().GetSystem<RenderList>().Add(this);
 }
