@@ -46,13 +46,14 @@ class Callback<R(Args...)> {
       _ops = &kInlineOps<D>;
     } else {
       void* block = detail::PoolAllocate(sizeof(D));
+      D* d = nullptr;
       try {
-        ::new (block) D(std::forward<F>(f));
+        d = ::new (block) D(std::forward<F>(f));
       } catch (...) {
         detail::PoolFree(block, sizeof(D));
         throw;
       }
-      *reinterpret_cast<void**>(_storage) = block;
+      ::new (static_cast<void*>(_storage)) D*(d);
       _ops = &kPooledOps<D>;
     }
   }
@@ -108,7 +109,7 @@ class Callback<R(Args...)> {
       [](void* s, Args&&... args) -> R {
         return std::invoke(**static_cast<D**>(s), std::forward<Args>(args)...);
       },
-      [](void* from, void* to) noexcept { *static_cast<void**>(to) = *static_cast<void**>(from); },
+      [](void* from, void* to) noexcept { ::new (to) D*(*static_cast<D**>(from)); },
       [](void* s) noexcept {
         D* d = *static_cast<D**>(s);
         d->~D();
