@@ -23,10 +23,13 @@ class Attacker : public sb::Component {
   sb::RoutineHandle wind, attack;
 
   // A wait condition with a capture too big for a Callback's inline buffer.
+  // Built before the co_await: g++ 12 destroys a co_await operand's
+  // temporaries with non-trivial destructors twice.
   sb::Routine Windup() {
-    const sb::Ref<Attacker> self(this);
-    const sb::Ref<Attacker> again(this);
-    co_await sb::Wait::Until([self, again, this] { return self && again && released; });
+    auto ready = [self = sb::Ref<Attacker>(this), again = sb::Ref<Attacker>(this), this] {
+      return self && again && released;
+    };
+    co_await sb::Wait::Until(std::move(ready));
   }
   sb::Routine Attack() {
     wind = StartRoutine(Windup());
