@@ -37,14 +37,6 @@ using namespace sb;
 
 std::atomic<uint64_t> gLibraryAllocations{0};
 
-void* CountedBulletAlloc(size_t size) {
-  gLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void* CountedBulletAlignedAlloc(size_t size, int alignment) {
-  gLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) & ~static_cast<size_t>(alignment - 1));
-}
 void* CountedDetourAlloc(size_t size, dtAllocHint) {
   gLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size);
@@ -70,8 +62,8 @@ struct Level {
   std::vector<RaycastHit> sweeps;
 
   Level() {
-    btAlignedAllocSetCustom(CountedBulletAlloc, std::free);
-    btAlignedAllocSetCustomAligned(CountedBulletAlignedAlloc, std::free);
+    // Bullet's memory comes from the engine's block pool, whose growth the
+    // malloc counter sees; no hook of its own here.
     dtAllocSetCustom(CountedDetourAlloc, std::free);
     rcAllocSetCustom(CountedRecastAlloc, std::free);
 

@@ -42,4 +42,21 @@ void PoolFree(void* block, std::size_t bytes) noexcept {
 
 std::size_t PoolFreeBlocks() { return g_freeCount; }
 
+namespace {
+// Keeps the default alignment of what follows it.
+constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+}  // namespace
+
+void* PoolAllocateSized(std::size_t bytes) {
+  auto* block = static_cast<unsigned char*>(PoolAllocate(bytes + kHeader));
+  ::new (static_cast<void*>(block)) std::size_t(bytes + kHeader);
+  return block + kHeader;
+}
+
+void PoolFreeSized(void* p) noexcept {
+  if (!p) return;
+  unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+  PoolFree(block, *reinterpret_cast<std::size_t*>(block));
+}
+
 }  // namespace sb::detail

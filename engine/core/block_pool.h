@@ -19,6 +19,10 @@ void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* block, std::size_t bytes) noexcept;
 // Blocks resting on the free lists, for tests.
 std::size_t PoolFreeBlocks();
+// The same for callers that free without saying the size (a C library's
+// malloc/free hooks): the block carries its size in a header of its own.
+void* PoolAllocateSized(std::size_t bytes);
+void PoolFreeSized(void* block) noexcept;
 
 // A standard allocator on the pool (std::allocate_shared, containers).
 template <class T>

@@ -8,6 +8,7 @@
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_convert.h"
+#include "engine/physics/detail/bullet_memory.h"
 #include "engine/physics/detail/bullet_types.h"
 #include "engine/physics/detail/collider_bullet.h"
 #include "engine/physics/detail/rigidbody_bullet.h"
@@ -284,6 +285,9 @@ struct PhysicsWorld::Impl {
            colliders[slot].collider;
   }
 };
+
+// At load time, before any Bullet object of the process is made.
+[[maybe_unused]] static const bool kBulletOnBlockPool = detail::UseBlockPoolForBullet();
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(&scene), _impl(std::make_unique<Impl>()) {}
 
