@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,72 @@
 namespace sb {
 
 namespace {
+
+// SDL_mixer is loaded the first time a device opens, not with the program:
+// it brings the decoders of every format it knows (MIDI synthesis, MP3,
+// FLAC, Opus, trackers) and their own libraries, some sixty in all, which a
+// headless run (tests, the autopilot, benchmarks) would map and relocate at
+// every start for a device it never opens. The game plays WAV clips it
+// decodes itself, so only the channel mixer is used.
+struct MixerLibrary {
+  decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_ReserveChannels) ReserveChannels = nullptr;
+  decltype(&Mix_SetPostMix) SetPostMix = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_GetChunk) GetChunk = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_SetPanning) SetPanning = nullptr;
+};
+
+// The library's functions, or null with error set; loaded once, and a
+// library that is missing or lacks a function is not tried again.
+const MixerLibrary* Mixer(std::string* error) {
+  static MixerLibrary lib;
+  static std::string failure;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    void* handle = dlopen(SKYBRAWL_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      failure = std::string("cannot load " SKYBRAWL_MIXER_LIBRARY) + (why ? std::string(" (") + why + ")" : "");
+    } else {
+      auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+        if (!fn && failure.empty()) failure = std::string(SKYBRAWL_MIXER_LIBRARY " has no ") + name;
+      };
+      bind(lib.OpenAudioDevice, "Mix_OpenAudioDevice");
+      bind(lib.QuerySpec, "Mix_QuerySpec");
+      bind(lib.AllocateChannels, "Mix_AllocateChannels");
+      bind(lib.ReserveChannels, "Mix_ReserveChannels");
+      bind(lib.SetPostMix, "Mix_SetPostMix");
+      bind(lib.HaltChannel, "Mix_HaltChannel");
+      bind(lib.CloseAudio, "Mix_CloseAudio");
+      bind(lib.Playing, "Mix_Playing");
+      bind(lib.GetChunk, "Mix_GetChunk");
+      bind(lib.PlayChannel, "Mix_PlayChannel");
+      bind(lib.Pause, "Mix_Pause");
+      bind(lib.Resume, "Mix_Resume");
+      bind(lib.Volume, "Mix_Volume");
+      bind(lib.SetPanning, "Mix_SetPanning");
+    }
+  }
+  if (!failure.empty()) {
+    if (error) *error = failure;
+    return nullptr;
+  }
+  return &lib;
+}
+
+// Only reached while a device is open, so the library is loaded.
+const MixerLibrary& Mix() { return *Mixer(nullptr); }
 
 bool g_open = false;
 bool g_muted = false;
@@ -42,26 +109,28 @@ bool Audio::Open(const AudioDeviceOptions& options, std::string* error) {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return false;
   };
+  const MixerLibrary* mix = Mixer(error);
+  if (!mix) return false;
   if (!options.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, options.driver.c_str());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio driver");
   // Frequency and channel count may differ from the ask (a mono phone
   // speaker); the sample format may not, as the chunks are written in it.
-  if (Mix_OpenAudioDevice(options.rate, AUDIO_S16SYS, 2, options.bufferFrames, nullptr,
+  if (mix->OpenAudioDevice(options.rate, AUDIO_S16SYS, 2, options.bufferFrames, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     fail("no audio device");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   Uint16 format = 0;
-  Mix_QuerySpec(&g_rate, &format, &g_channels);
-  Mix_AllocateChannels(kMusicChannels + AudioSystem::kMaxVoices);
+  mix->QuerySpec(&g_rate, &format, &g_channels);
+  mix->AllocateChannels(kMusicChannels + AudioSystem::kMaxVoices);
   // Effects asked for "any free channel" never take a music channel.
-  Mix_ReserveChannels(kMusicChannels);
+  mix->ReserveChannels(kMusicChannels);
   g_framesMixed = 0;
   for (auto& c : g_cache) c = ChannelCache{};
   ++g_generation;
   g_open = true;
-  Mix_SetPostMix(&CountMixedFrames, nullptr);
+  mix->SetPostMix(&CountMixedFrames, nullptr);
   return true;
 }
 
@@ -71,9 +140,9 @@ void Audio::Close() {
   // still forgets its device so a later Open starts afresh.
   // The post-mix count stays on until the mixing thread has stopped, so it
   // covers every buffer the device was given.
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
-  Mix_SetPostMix(nullptr, nullptr);
+  Mix().HaltChannel(-1);
+  Mix().CloseAudio();
+  Mix().SetPostMix(nullptr, nullptr);
   if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_open = false;
 }
@@ -83,7 +152,7 @@ uint64_t Audio::Generation() { return g_generation; }
 int Audio::Rate() { return g_open ? g_rate : 0; }
 int Audio::Channels() { return g_open ? g_channels : 0; }
 uint64_t Audio::FramesMixed() { return g_framesMixed.load(); }
-int Audio::PlayingChannels() { return g_open ? Mix_Playing(-1) : 0; }
+int Audio::PlayingChannels() { return g_open ? Mix().Playing(-1) : 0; }
 void Audio::SetMuted(bool muted) { g_muted = muted; }
 bool Audio::Muted() { return g_muted; }
 
@@ -94,7 +163,7 @@ DeviceChunk::~DeviceChunk() {
   if (!chunk) return;
   if (g_open && generation == g_generation) {
     for (int ch = 0; ch < Audio::kMusicChannels + AudioSystem::kMaxVoices; ++ch)
-      if (Mix_GetChunk(ch) == chunk) Mix_HaltChannel(ch);
+      if (Mix().GetChunk(ch) == chunk) Mix().HaltChannel(ch);
   }
   delete chunk;
 }
@@ -129,17 +198,17 @@ std::unique_ptr<DeviceChunk> MakeDeviceChunk(const float* samples, size_t count,
 
 bool MixerPlay(int channel, const DeviceChunk& chunk, bool loop) {
   if (!ValidChannel(channel) || chunk.generation != g_generation || !chunk.handle) return false;
-  return Mix_PlayChannel(channel, static_cast<Mix_Chunk*>(chunk.handle), loop ? -1 : 0) == channel;
+  return Mix().PlayChannel(channel, static_cast<Mix_Chunk*>(chunk.handle), loop ? -1 : 0) == channel;
 }
 
 void MixerStop(int channel) {
-  if (ValidChannel(channel)) Mix_HaltChannel(channel);
+  if (ValidChannel(channel)) Mix().HaltChannel(channel);
 }
 
 void MixerPause(int channel, bool paused) {
   if (!ValidChannel(channel)) return;
-  if (paused) Mix_Pause(channel);
-  else Mix_Resume(channel);
+  if (paused) Mix().Pause(channel);
+  else Mix().Resume(channel);
 }
 
 void MixerSetGains(int channel, float left, float right) {
@@ -153,8 +222,8 @@ void MixerSetGains(int channel, float left, float right) {
   const int l = loud > 0 ? static_cast<int>(std::lround(left / loud * 255)) : 255;
   const int r = loud > 0 ? static_cast<int>(std::lround(right / loud * 255)) : 255;
   ChannelCache& c = g_cache[channel];
-  if (c.volume != volume) Mix_Volume(channel, volume);
-  if (c.left != l || c.right != r) Mix_SetPanning(channel, static_cast<Uint8>(l), static_cast<Uint8>(r));
+  if (c.volume != volume) Mix().Volume(channel, volume);
+  if (c.left != l || c.right != r) Mix().SetPanning(channel, static_cast<Uint8>(l), static_cast<Uint8>(r));
   c = ChannelCache{volume, l, r};
 }
 

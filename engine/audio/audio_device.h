@@ -5,7 +5,9 @@
 // Nothing opens it but the windowed app (and the tests that listen to what
 // was mixed): headless runs never touch a sound card, and every voice and
 // music track still runs its course in the AudioSystem, so a game plays the
-// same with a device, without one, and with the switch off.
+// same with a device, without one, and with the switch off. SDL_mixer itself
+// is loaded by the first Open, so a run that never opens the device never
+// loads it; Open fails with the loader's reason where it is missing.
 //
 // The player's switch (SetMuted) silences every output at once without
 // stopping anything, so a loop that was humming comes back when the switch
