@@ -18,7 +18,7 @@ namespace {
 
 // SDL_mixer is loaded the first time a device opens, not with the program:
 // it brings the decoders of every format it knows (MIDI synthesis, MP3,
-// FLAC, Opus, trackers) and their own libraries, some sixty in all, which a
+// FLAC, Opus, trackers) and their own libraries, sixteen of them, which a
 // headless run (tests, the autopilot, benchmarks) would map and relocate at
 // every start for a device it never opens. The game plays WAV clips it
 // decodes itself, so only the channel mixer is used.
