@@ -35,6 +35,8 @@ Plays Skybrawl in a window, or without one with --headless.
   --gles               draw with OpenGL ES 3.0 instead of OpenGL 3.3 core
   --content-dir DIR    read content files from DIR
   --check-content      check every content file and exit (non-zero on the first problem)
+  --bake-nav DIR       bake every navigation surface the session uses afresh and write
+                       the meshes into DIR, to be kept as content/nav (scripts/bake-nav)
   --help               show this text
 
 A headless run prints one JSON line: level, ability, result, seconds, kills,
@@ -116,6 +118,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.dataDir)) return false;
     } else if (a == "--content-dir") {
       if (!value(o.contentDir)) return false;
+    } else if (a == "--bake-nav") {
+      if (!value(o.bakeNavDir)) return false;
     } else if (a == "--max-seconds") {
       if (!value(v)) return false;
       if (!ParseDouble(v, o.maxSeconds) || o.maxSeconds <= 0) {

@@ -20,6 +20,7 @@ struct Options {
   std::optional<unsigned> seed;
   std::string dataDir;
   std::string contentDir;
+  std::string bakeNavDir;      // write every navigation bake of the session into this folder
   double maxSeconds = 0;       // 0: no limit (headless defaults to 120)
   std::string screenshot;
   int frames = 0;

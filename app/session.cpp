@@ -16,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
@@ -312,6 +313,7 @@ int RunSession(const Options& opt) {
   if (ability) PickAbility(*ability);
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
   ApplyScreenFlags(opt.screen);
+  if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;
   sb::InstallSceneBuilder(world);
   int level = opt.level >= 0 ? opt.level : 0;

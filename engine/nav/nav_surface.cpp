@@ -7,9 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/data/files.h"
 #include "engine/data/json_file.h"
 #include "engine/data/registry.h"
 #include "engine/nav/detail/detour_mesh.h"
@@ -30,6 +36,100 @@ constexpr unsigned short kWalkableFlag = 1;
 constexpr long long kMaxBakeCells = 2048LL * 2048LL;
 // Settings beyond these turn into cell counts no bake can use.
 constexpr float kMinCell = 0.01f, kMaxCell = 10.0f, kMaxAgentSize = 100.0f, kMaxRegionArea = 1.0e6f;
+
+// Baked meshes kept with the content. A bake's result depends on nothing but
+// its input (the triangles in the surface's local space and the settings),
+// so the mesh every load of a level would bake again is baked once, when the
+// content is made (scripts/bake-nav), and kept under the hash of that input
+// as nav/<hash>.bin. A load whose input has no kept mesh (content changed
+// since, a surface built in code, a file that does not check out) bakes.
+//
+// A file: the magic, the input's hash, the mesh's size and the mesh's own
+// hash (each 8 bytes, native order like the Detour data), then the mesh
+// exactly as Detour's builder made it.
+constexpr char kStoreMagic[8] = {'S', 'B', 'N', 'A', 'V', 'M', '0', '1'};
+constexpr size_t kStoreHeader = 32;
+// Names the bake below (its fixed settings and the Detour data version):
+// change it with them, and every kept mesh stops matching.
+constexpr std::string_view kBakeRecipe = "recast edge=12 error=1.3 merge=20 nvp=6 detail=6cs/ch bvtree detour=7";
+static_assert(DT_NAVMESH_VERSION == 7, "the Detour data version is part of kBakeRecipe");
+
+struct Fnv64 {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void AddValue(const T& v) {
+    Add(&v, sizeof v);
+  }
+};
+
+uint64_t InputHash(const NavBakeSettings& s, const std::vector<Vec3>& verts, const std::vector<int>& tris) {
+  Fnv64 f;
+  f.Add(kBakeRecipe.data(), kBakeRecipe.size());
+  for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea})
+    f.AddValue(v);
+  f.AddValue(static_cast<uint64_t>(verts.size()));
+  for (const Vec3& v : verts) f.Add(&v.x, 3 * sizeof(float));
+  f.AddValue(static_cast<uint64_t>(tris.size()));
+  f.Add(tris.data(), tris.size() * sizeof(int));
+  return f.h;
+}
+
+std::string StoreName(uint64_t key) {
+  static const char* digits = "0123456789abcdef";
+  std::string name = "nav/";
+  for (int shift = 60; shift >= 0; shift -= 4) name += digits[(key >> shift) & 15];
+  return name + ".bin";
+}
+
+std::string& BakeOutput() {
+  static std::string folder;
+  return folder;
+}
+
+// The kept mesh for key in Detour's allocation (null when there is none
+// that checks out) and its size.
+unsigned char* ReadKeptMesh(uint64_t key, int& size) {
+  std::string bytes, error;
+  if (!Files::ReadContent(StoreName(key), bytes, error, 64u << 20) || bytes.size() < kStoreHeader) return nullptr;
+  uint64_t storedKey = 0, length = 0, hash = 0;
+  std::memcpy(&storedKey, bytes.data() + 8, 8);
+  std::memcpy(&length, bytes.data() + 16, 8);
+  std::memcpy(&hash, bytes.data() + 24, 8);
+  if (std::memcmp(bytes.data(), kStoreMagic, 8) != 0 || storedKey != key || length != bytes.size() - kStoreHeader ||
+      length > static_cast<uint64_t>(INT32_MAX))
+    return nullptr;
+  Fnv64 f;
+  f.Add(bytes.data() + kStoreHeader, length);
+  if (f.h != hash) return nullptr;
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(length), DT_ALLOC_PERM));
+  if (!data) return nullptr;
+  std::memcpy(data, bytes.data() + kStoreHeader, length);
+  size = static_cast<int>(length);
+  return data;
+}
+
+bool WriteKeptMesh(const std::string& folder, uint64_t key, const unsigned char* data, int size, std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::path(folder) / fs::path(StoreName(key)).filename();
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  Fnv64 f;
+  f.Add(data, static_cast<size_t>(size));
+  const uint64_t length = static_cast<uint64_t>(size);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(kStoreMagic, 8);
+  out.write(reinterpret_cast<const char*>(&key), 8);
+  out.write(reinterpret_cast<const char*>(&length), 8);
+  out.write(reinterpret_cast<const char*>(&f.h), 8);
+  out.write(reinterpret_cast<const char*>(data), size);
+  out.close();
+  if (!out) error = "cannot write " + path.string();
+  return static_cast<bool>(out);
+}
 
 // Recast's objects come from its own allocator; these free them on scope exit.
 struct BakeScratch {
@@ -152,6 +252,7 @@ bool NavSurface::EnsureBaked() {
 
 bool NavSurface::Bake() {
   _bakeTried = true;
+  _fromKeptMesh = false;
   FreeMesh();
   const std::string where = "NavSurface on '" + detail::ObjectPath(GetGameObject()) + "'";
   std::vector<const Collider*> colliders;
@@ -174,6 +275,12 @@ bool NavSurface::Bake() {
   }
 
   const NavBakeSettings& s = _settings;
+  const uint64_t key = InputHash(s, verts, tris);
+  if (BakeOutput().empty()) {
+    int size = 0;
+    if (unsigned char* kept = ReadKeptMesh(key, size)) return _fromKeptMesh = InitMesh(kept, size, where);
+  }
+
   rcConfig cfg{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
@@ -262,6 +369,16 @@ bool NavSurface::Bake() {
     Log::Error(where + ": the navigation mesh could not be built (too many vertices?)");
     return false;
   }
+  if (!BakeOutput().empty()) {
+    std::string error;
+    if (!WriteKeptMesh(BakeOutput(), key, data, size, error)) Log::Error(where + ": " + error);
+  }
+  return InitMesh(data, size, where);
+}
+
+void NavSurface::SetBakeOutput(std::string folder) { BakeOutput() = std::move(folder); }
+
+bool NavSurface::InitMesh(unsigned char* data, int size, const std::string& where) {
   _detour->mesh = dtAllocNavMesh();
   if (dtStatusFailed(_detour->mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);

@@ -6,10 +6,12 @@
 //
 // The bake runs once, when its scene loads (at the latest on the first
 // navigation update; earlier if an agent asks for the surface). Bake()
-// rebuilds it on demand. Switching the component off takes the surface out
+// rebuilds it on demand. A mesh kept with the content for the same input
+// (content/nav/, made by scripts/bake-nav) is read instead of baked again. Switching the component off takes the surface out
 // of navigation without losing the mesh.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -53,9 +55,15 @@ class NavSurface : public Component {
   // Bakes now. False, with an error naming the object logged, when there is
   // nothing to bake or no walkable area comes out of it.
   bool Bake();
+  // From now on every bake is made afresh and its mesh written into folder,
+  // named by its input, ready to be kept with the content under nav/
+  // (scripts/bake-nav); empty goes back to reading the kept meshes.
+  static void SetBakeOutput(std::string folder);
   // Bakes if it has not been tried yet; true when a mesh is ready.
   bool EnsureBaked();
   bool HasMesh() const;
+  // True when the mesh was read from the content's kept meshes, not baked.
+  bool FromKeptMesh() const { return _fromKeptMesh; }
   int PolygonCount() const;
 
   // Between world space and the surface's local space.
@@ -73,6 +81,8 @@ class NavSurface : public Component {
  private:
   friend class NavSystem;
   void FreeMesh();
+  // Takes a mesh in Detour's allocation and opens the query on it.
+  bool InitMesh(unsigned char* data, int size, const std::string& where);
   void CollectColliders(const GameObject& go, std::vector<const class Collider*>& out) const;
   bool IsGround(const class Collider& c) const;
 
@@ -80,6 +90,7 @@ class NavSurface : public Component {
   LayerMask _layers = LayerMask::All();
   std::unique_ptr<detail::DetourMesh> _detour;
   bool _bakeTried = false;
+  bool _fromKeptMesh = false;
   NavSystem* _system = nullptr;
 };
 

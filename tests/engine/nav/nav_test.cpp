@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/services/log.h"
@@ -179,6 +184,73 @@ TEST_F(NavTest, ASurfaceWithNothingToBakeIsAnErrorNamingIt) {
   EXPECT_FALSE(surface->HasMesh());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Level/Platform 2"), std::string::npos) << errors[0];
+}
+
+// The meshes kept with the content are found by their input alone; a file
+// that does not check out (another input's mesh, a damaged or cut-short
+// file) is passed over for a bake of the same mesh.
+TEST_F(NavTest, AKeptMeshIsReadForItsOwnInputOnlyAndAnythingElseIsBaked) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "kept_nav_content";
+  fs::remove_all(root);
+  fs::create_directories(root / "nav");
+  const std::string oldRoot = Assets::ContentRoot();
+  Assets::SetContentRoot(root.string());
+  auto bytesOf = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto write = [](const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; };
+
+  // Baked afresh into the folder: one file each, named by the input.
+  NavSurface::SetBakeOutput((root / "nav").string());
+  NavSurface* wide = Surface("Wide", Vec3(0), Vec2(20, 20)).GetComponent<NavSurface>();
+  ASSERT_TRUE(wide->Bake());
+  ASSERT_EQ(std::distance(fs::directory_iterator(root / "nav"), fs::directory_iterator()), 1);
+  const fs::path wideFile = fs::directory_iterator(root / "nav")->path();
+  NavSurface* narrow = Surface("Narrow", Vec3(-100, 0, 0), Vec2(4, 30)).GetComponent<NavSurface>();
+  ASSERT_TRUE(narrow->Bake());
+  NavSurface::SetBakeOutput("");
+  EXPECT_FALSE(wide->FromKeptMesh());
+  fs::path narrowFile;
+  for (const auto& e : fs::directory_iterator(root / "nav"))
+    if (e.path() != wideFile) narrowFile = e.path();
+  ASSERT_FALSE(narrowFile.empty());
+  const std::string kept = bytesOf(wideFile);
+  const int polygons = wide->PolygonCount();
+  ASSERT_GT(polygons, 0);
+
+  // Elsewhere in the world: the input is in the surface's own space.
+  NavSurface* again = Surface("Wide again", Vec3(100, 0, 0), Vec2(20, 20)).GetComponent<NavSurface>();
+  ASSERT_TRUE(again->Bake());
+  EXPECT_TRUE(again->FromKeptMesh());
+  EXPECT_EQ(again->PolygonCount(), polygons);
+  NavAgent& agent = Agent(Vec3(92, 0, -8));
+  ASSERT_EQ(agent.Surface(), again);
+  NavPath path;
+  ASSERT_TRUE(agent.CalculatePath(Vec3(108, 0, 8), path));
+  EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+
+  std::string flipped = kept;
+  flipped[flipped.size() / 2] ^= 0x5a;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } bad[] = {
+      {"another input's mesh", bytesOf(narrowFile)},
+      {"a damaged mesh", flipped},
+      {"a cut-short file", kept.substr(0, kept.size() - 9)},
+      {"a file shorter than its header", kept.substr(0, 12)},
+      {"an empty file", ""},
+  };
+  for (const auto& b : bad) {
+    write(wideFile, b.bytes);
+    ASSERT_TRUE(again->Bake()) << b.what;
+    EXPECT_FALSE(again->FromKeptMesh()) << b.what;
+    EXPECT_EQ(again->PolygonCount(), polygons) << b.what;
+  }
+  Assets::SetContentRoot(oldRoot);
+  fs::remove_all(root);
 }
 
 }  // namespace

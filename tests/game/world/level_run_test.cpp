@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/data/loader.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/ui/screen.h"
@@ -200,6 +201,15 @@ std::vector<int> LevelBuildIndices() {
   const nlohmann::json j = nlohmann::json::parse(file, nullptr, false);
   if (j.is_discarded() || !j.contains("fields") || !j["fields"].contains("_scenes")) return {};
   return j["fields"]["_scenes"].get<std::vector<int>>();
+}
+
+TEST_P(Levels, EveryPlatformReadsItsNavigationMeshFromTheContentInsteadOfBakingIt) {
+  for (const auto& platform : Refs().Platforms()) {
+    sb::NavSurface* surface = platform->NavigationSurface();
+    ASSERT_TRUE(surface && surface->EnsureBaked()) << platform->GetGameObject().Name();
+    EXPECT_TRUE(surface->FromKeptMesh()) << platform->GetGameObject().Name()
+                                         << ": its ground changed since content/nav was made; run scripts/bake-nav";
+  }
 }
 
 TEST(LevelList, NamesTwelveLevelsOrMoreEachOnce) {
