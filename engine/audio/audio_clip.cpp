@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/audio/audio_device.h"
@@ -29,11 +30,62 @@ void AudioClip::SetSamples(std::vector<float> samples, int rate) {
 
 void AudioClip::DropChunks() { _chunks.clear(); }
 
+namespace {
+
+uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The content's own sounds are plain mono 16-bit PCM: those are turned into
+// samples here in one pass over the file, where SDL's loader makes two more
+// copies of the data on the way (its own buffer and the conversion's, twice
+// the size), which at every level start is most of what loading the sounds
+// costs. Anything else about the file (another format, a chunk cut short,
+// odd sizes) is left to SDL, so what a file reads as does not change. The
+// samples are SDL's own: s / 32768 in single precision.
+bool ReadPlainMono16(const unsigned char* b, size_t size, std::vector<float>& samples, int& rate) {
+  if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
+  bool haveFormat = false;
+  for (size_t at = 12; at + 8 <= size;) {
+    const uint32_t length = Le32(b + at + 4);
+    const unsigned char* body = b + at + 8;
+    if (length > size - at - 8) return false;
+    if (std::memcmp(b + at, "fmt ", 4) == 0) {
+      // PCM (1), one channel, a rate, the byte rate and block of 16-bit mono, 16 bits.
+      if (haveFormat || length != 16 || Le16(body) != 1 || Le16(body + 2) != 1 || Le16(body + 12) != 2 ||
+          Le16(body + 14) != 16)
+        return false;
+      rate = static_cast<int>(Le32(body + 4));
+      if (rate <= 0 || Le32(body + 8) != static_cast<uint32_t>(rate) * 2u) return false;
+      haveFormat = true;
+    } else if (std::memcmp(b + at, "data", 4) == 0) {
+      if (!haveFormat || length == 0 || length % 2 != 0) return false;
+      samples.resize(length / 2);
+      for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(static_cast<int16_t>(Le16(body + 2 * i))) * 0.000030517578125f;
+      return true;
+    } else if (std::memcmp(b + at, "LIST", 4) != 0) {
+      return false;  // chunks SDL may read something from
+    }
+    at += 8 + length + (length & 1);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool AudioClip::LoadWav(const void* bytes, size_t size, std::string& error) {
   SetSamples({}, 0);
   if (size > kMaxFileBytes) {
     error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
     return false;
+  }
+  {
+    std::vector<float> samples;
+    int rate = 0;
+    if (ReadPlainMono16(static_cast<const unsigned char*>(bytes), size, samples, rate)) {
+      SetSamples(std::move(samples), rate);
+      return true;
+    }
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   SDL_AudioSpec spec;

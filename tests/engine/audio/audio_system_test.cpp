@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -13,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
 #include "engine/data/loader.h"
 #include "engine/graphics/camera.h"
 #include "engine/time/time.h"
@@ -232,6 +237,45 @@ TEST_F(AudioSystemTest, TheSpreadNeverTouchesTheGamesRandomSequence) {
   EXPECT_LE(hi, 1.08f);
   EXPECT_LT(lo, 0.95f);
   EXPECT_GT(hi, 1.05f);
+}
+
+// The content's plain mono 16-bit files are read by the clip itself; put
+// a chunk before their data that it leaves to SDL, and SDL's reading of the
+// same sound must come out sample for sample the same. A file cut short in
+// its data still reads as SDL reads it.
+TEST(AudioContent, TheShippedSoundsReadExactlyAsSdlReadsThem) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(Assets::ContentRoot()) / "sounds")) {
+    if (entry.path().extension() != ".wav") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string plain((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(plain.size(), 44u);
+    const size_t data = plain.find("data", 12);
+    ASSERT_NE(data, std::string::npos) << entry.path();
+    const std::string chunk("junk\4\0\0\0abcd", 12);
+    std::string padded = plain.substr(0, data) + chunk + plain.substr(data);
+    const uint32_t riff = static_cast<uint32_t>(padded.size() - 8);
+    std::memcpy(padded.data() + 4, &riff, 4);  // little-endian, as the test machines are
+
+    AudioClip ours, sdls;
+    std::string error;
+    ASSERT_TRUE(ours.LoadWav(plain.data(), plain.size(), error)) << entry.path() << ": " << error;
+    ASSERT_TRUE(sdls.LoadWav(padded.data(), padded.size(), error)) << entry.path() << ": " << error;
+    EXPECT_EQ(ours.SampleRate(), sdls.SampleRate()) << entry.path();
+    EXPECT_EQ(ours.Peak(), sdls.Peak()) << entry.path();
+    ASSERT_EQ(ours.Samples().size(), sdls.Samples().size()) << entry.path();
+    EXPECT_EQ(std::memcmp(ours.Samples().data(), sdls.Samples().data(), ours.Samples().size() * sizeof(float)), 0)
+        << entry.path();
+
+    AudioClip cutOurs, cutSdls;
+    std::string cutError, cutSdlError;
+    const bool cutOk = cutOurs.LoadWav(plain.data(), plain.size() - 101, cutError);
+    EXPECT_EQ(cutOk, cutSdls.LoadWav(padded.data(), padded.size() - 101, cutSdlError)) << entry.path();
+    EXPECT_EQ(cutOurs.Samples().size(), cutSdls.Samples().size()) << entry.path();
+    ++files;
+  }
+  EXPECT_GT(files, 10);
 }
 
 TEST(AudioContent, BadClipsAndSourcesAreRefusedWithTheirPlace) {
