@@ -38,7 +38,18 @@ int main(int argc, char** argv) {
   if (opt.dataDir.empty() && SDL_AndroidGetInternalStoragePath()) opt.dataDir = SDL_AndroidGetInternalStoragePath();
 #endif
 #ifdef SKYBRAWL_HAS_RENDER
-  sb::UseSdlFileStreams();  // as a phone reads its package's assets
+  // A phone reads its package's assets through SDL's file streams, and a
+  // window here reads through them too; a headless run reads plain files
+  // and never loads SDL at all.
+#ifdef __ANDROID__
+  const bool sdlFiles = true;
+#else
+  const bool sdlFiles = app::OpensWindow(opt);
+#endif
+  if (std::string sdlError; sdlFiles && !sb::UseSdlFileStreams(&sdlError)) {
+    std::fprintf(stderr, "skybrawl: %s\n", sdlError.c_str());
+    return 1;
+  }
 #endif
   if (!opt.contentDir.empty()) sb::Assets::SetContentRoot(opt.contentDir);
   game::RegisterGameTypes(sb::TypeRegistry::Instance());

@@ -269,6 +269,15 @@ int RunHeadless(sb::World& world, const Options& opt) {
 
 }  // namespace
 
+bool OpensWindow(const Options& opt) {
+#ifdef SKYBRAWL_HAS_RENDER
+  constexpr bool kHasRenderer = true;
+#else
+  constexpr bool kHasRenderer = false;
+#endif
+  return kHasRenderer && !opt.headless && HasDisplay();
+}
+
 std::vector<std::string> AbilityNames(std::string& error) {
   std::string loadError;
   auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath, &loadError);
@@ -290,12 +299,7 @@ int RunSession(const Options& opt) {
     std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
     return 2;
   }
-  [[maybe_unused]] const bool headless = opt.headless || !HasDisplay();
-#ifdef SKYBRAWL_HAS_RENDER
-  const bool windowed = !headless;
-#else
-  const bool windowed = false;
-#endif
+  const bool windowed = OpensWindow(opt);
   if (!opt.screenshot.empty() && !windowed) {
     std::fprintf(stderr, "skybrawl: --screenshot needs a display (try xvfb-run)\n");
     return 2;

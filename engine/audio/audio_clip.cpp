@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/services/sdl_library.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -87,29 +89,33 @@ bool AudioClip::LoadWav(const void* bytes, size_t size, std::string& error) {
       return true;
     }
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  if (std::string why; !LoadSdl(&why)) {
+    error = "not a plain mono 16-bit WAV file, and SDL, which reads the others, is missing (" + why + ")";
+    return false;
+  }
+  SDL_RWops* rw = Sdl().RWFromConstMem(bytes, static_cast<int>(size));
   SDL_AudioSpec spec;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
-    error = std::string("not a WAV file SDL can read (") + SDL_GetError() + ")";
+  if (!rw || !Sdl().LoadWAV_RW(rw, 1, &spec, &data, &length)) {
+    error = std::string("not a WAV file SDL can read (") + Sdl().GetError() + ")";
     return false;
   }
   // Decoded once to mono float at the file's own rate: the voices pan and
   // resample it for whatever device opens later.
   SDL_AudioCVT cvt;
-  bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) >= 0;
+  bool ok = Sdl().BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) >= 0;
   std::vector<uint8_t> buffer;
   if (ok) {
     buffer.resize(static_cast<size_t>(length) * std::max(cvt.len_mult, 1));
     std::memcpy(buffer.data(), data, length);
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(length);
-    ok = !cvt.needed || SDL_ConvertAudio(&cvt) == 0;
+    ok = !cvt.needed || Sdl().ConvertAudio(&cvt) == 0;
   }
-  SDL_FreeWAV(data);
+  Sdl().FreeWAV(data);
   if (!ok) {
-    error = std::string("cannot convert its samples (") + SDL_GetError() + ")";
+    error = std::string("cannot convert its samples (") + Sdl().GetError() + ")";
     return false;
   }
   const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;

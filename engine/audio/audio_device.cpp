@@ -1,6 +1,8 @@
 #include "engine/audio/audio_device.h"
 
 #include <SDL.h>
+
+#include "engine/services/sdl_library.h"
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
@@ -16,7 +18,8 @@ namespace sb {
 
 namespace {
 
-// SDL_mixer is loaded the first time a device opens, not with the program:
+// SDL_mixer is loaded the first time a device opens, not with the program
+// (and SDL with it, engine/services/sdl_library.h):
 // it brings the decoders of every format it knows (MIDI synthesis, MP3,
 // FLAC, Opus, trackers) and their own libraries, sixteen of them, which a
 // headless run (tests, the autopilot, benchmarks) would map and relocate at
@@ -106,19 +109,20 @@ bool ValidChannel(int channel) { return g_open && channel >= 0 && channel < Audi
 bool Audio::Open(const AudioDeviceOptions& options, std::string* error) {
   Close();
   auto fail = [&](const char* what) {
-    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    if (error) *error = std::string(what) + ": " + Sdl().GetError();
     return false;
   };
+  if (!LoadSdl(error)) return false;
   const MixerLibrary* mix = Mixer(error);
   if (!mix) return false;
-  if (!options.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, options.driver.c_str());
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio driver");
+  if (!options.driver.empty()) Sdl().SetHint(SDL_HINT_AUDIODRIVER, options.driver.c_str());
+  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio driver");
   // Frequency and channel count may differ from the ask (a mono phone
   // speaker); the sample format may not, as the chunks are written in it.
   if (mix->OpenAudioDevice(options.rate, AUDIO_S16SYS, 2, options.bufferFrames, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     fail("no audio device");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   Uint16 format = 0;
@@ -143,7 +147,7 @@ void Audio::Close() {
   Mix().HaltChannel(-1);
   Mix().CloseAudio();
   Mix().SetPostMix(nullptr, nullptr);
-  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (Sdl().WasInit(SDL_INIT_AUDIO)) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
   g_open = false;
 }
 
@@ -174,7 +178,7 @@ std::unique_ptr<DeviceChunk> MakeDeviceChunk(const float* samples, size_t count,
   // at: SDL's own resampler does both the device rate and the pitch.
   const int from = std::max(1, static_cast<int>(std::lround(rate * pitch)));
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, from, AUDIO_S16SYS, static_cast<Uint8>(g_channels), g_rate) < 0)
+  if (Sdl().BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, from, AUDIO_S16SYS, static_cast<Uint8>(g_channels), g_rate) < 0)
     return nullptr;
   const size_t inBytes = count * sizeof(float);
   if (inBytes > static_cast<size_t>(INT32_MAX / std::max(cvt.len_mult, 1))) return nullptr;
@@ -182,7 +186,7 @@ std::unique_ptr<DeviceChunk> MakeDeviceChunk(const float* samples, size_t count,
   std::memcpy(buffer.data(), samples, inBytes);
   cvt.buf = buffer.data();
   cvt.len = static_cast<int>(inBytes);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+  if (cvt.needed && Sdl().ConvertAudio(&cvt) != 0) return nullptr;
   const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : inBytes;
   auto out = std::make_unique<DeviceChunk>();
   out->pcm.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(outBytes));

@@ -1,6 +1,8 @@
 #include "engine/render/app_window.h"
 
 #include <SDL.h>
+
+#include "engine/services/sdl_library.h"
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -82,7 +84,7 @@ namespace {
 // ($DISPLAY naming no server); the game would then run on unseen at full
 // speed. Those drivers count only when asked for by name.
 bool HasRealVideoDriver(std::string& error) {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = Sdl().GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   std::string name = driver ? driver : "";
   if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
@@ -95,11 +97,11 @@ bool HasRealVideoDriver(std::string& error) {
 }
 
 void RequestContext(bool gles) {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  Sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
 // The window and its GL context; Open reports what failed on stderr.
@@ -108,39 +110,43 @@ struct GlWindow {
   SDL_GLContext context = nullptr;
 
   bool Open(const WindowOptions& options, bool gles, const char* profileName) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-      std::fprintf(stderr, "skybrawl: cannot start SDL: %s\n", SDL_GetError());
+    if (std::string error; !LoadSdl(&error)) {
+      std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
+      return false;
+    }
+    if (Sdl().Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+      std::fprintf(stderr, "skybrawl: cannot start SDL: %s\n", Sdl().GetError());
       return false;
     }
     if (std::string error; !HasRealVideoDriver(error)) {
       std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
-      SDL_Quit();
+      Sdl().Quit();
       return false;
     }
     RequestContext(gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen || kPhoneBuild) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+    window = Sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                               options.height, flags);
     if (!window) {
-      std::fprintf(stderr, "skybrawl: cannot open a window: %s\n", SDL_GetError());
-      SDL_Quit();
+      std::fprintf(stderr, "skybrawl: cannot open a window: %s\n", Sdl().GetError());
+      Sdl().Quit();
       return false;
     }
-    context = SDL_GL_CreateContext(window);
+    context = Sdl().GL_CreateContext(window);
     if (!context) {
-      std::fprintf(stderr, "skybrawl: cannot create an %s context: %s\n", profileName, SDL_GetError());
-      SDL_DestroyWindow(window);
-      SDL_Quit();
+      std::fprintf(stderr, "skybrawl: cannot create an %s context: %s\n", profileName, Sdl().GetError());
+      Sdl().DestroyWindow(window);
+      Sdl().Quit();
       return false;
     }
     return true;
   }
 
   void Close() {
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    Sdl().GL_DeleteContext(context);
+    Sdl().DestroyWindow(window);
+    Sdl().Quit();
   }
 };
 
@@ -162,12 +168,12 @@ class WindowLoop {
     Haptics::SetRumbleHook([this](const HapticPulse& p) {
       if (!_pad) return;
       auto strength = static_cast<Uint16>(Clamp01(p.strength) * 0xFFFF);
-      SDL_GameControllerRumble(_pad, strength, strength, static_cast<Uint32>(p.seconds * 1000));
+      Sdl().GameControllerRumble(_pad, strength, strength, static_cast<Uint32>(p.seconds * 1000));
     });
   }
   ~WindowLoop() {
     Haptics::SetRumbleHook({});
-    if (_pad) SDL_GameControllerClose(_pad);
+    if (_pad) Sdl().GameControllerClose(_pad);
   }
 
   // Frames until a quit, the screenshot, or a failure; the exit code.
@@ -176,7 +182,7 @@ class WindowLoop {
       const ScreenLayout layout = LayOut();
       PollEvents();
       if (_background) {
-        SDL_WaitEventTimeout(nullptr, 100);
+        Sdl().WaitEventTimeout(nullptr, 100);
         continue;
       }
       ReadPad();
@@ -190,7 +196,7 @@ class WindowLoop {
       _renderer.Render(_world, layout.width, layout.height, layout.x, layout.y);
       ++_frames;
       if (_screenshot && _frames >= std::max(1, _options.screenshotFrames)) return TakeScreenshot();
-      SDL_GL_SwapWindow(_window);
+      Sdl().GL_SwapWindow(_window);
     }
     return 0;
   }
@@ -201,9 +207,9 @@ class WindowLoop {
   // The drawable's size, the game's column in it and the pointer's mapping,
   // read each frame (a window is resized, a phone turned).
   ScreenLayout LayOut() {
-    SDL_GL_GetDrawableSize(_window, &_pw, &_ph);
+    Sdl().GL_GetDrawableSize(_window, &_pw, &_ph);
     int ww, wh;
-    SDL_GetWindowSize(_window, &ww, &wh);
+    Sdl().GetWindowSize(_window, &ww, &wh);
     const ScreenLayout layout = ScreenLayout::Fit(_pw, _ph, _options.safeArea);
     layout.ApplyToScreen();
     _pointer.SetWindow(Vec2(ww, wh), Vec2(_pw, _ph), layout);
@@ -213,7 +219,7 @@ class WindowLoop {
 
   void PollEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    while (Sdl().PollEvent(&e)) HandleEvent(e);
   }
 
   void ToBackground() {
@@ -266,12 +272,12 @@ class WindowLoop {
       case SDL_KEYDOWN:
       case SDL_KEYUP: HandleKey(e.key); break;
       case SDL_CONTROLLERDEVICEADDED:
-        if (!_pad) _pad = SDL_GameControllerOpen(e.cdevice.which);
+        if (!_pad) _pad = Sdl().GameControllerOpen(e.cdevice.which);
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
-        if (_pad && SDL_GameControllerGetJoystick(_pad) &&
-            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(_pad)) == e.cdevice.which) {
-          SDL_GameControllerClose(_pad);
+        if (_pad && Sdl().GameControllerGetJoystick(_pad) &&
+            Sdl().JoystickInstanceID(Sdl().GameControllerGetJoystick(_pad)) == e.cdevice.which) {
+          Sdl().GameControllerClose(_pad);
           _pad = nullptr;
         }
         break;
@@ -284,7 +290,7 @@ class WindowLoop {
     const bool down = key.type == SDL_KEYDOWN;
     if (down && key.keysym.scancode == SDL_SCANCODE_F11) {
       _fullscreen = !_fullscreen;
-      SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      Sdl().SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     if (down && key.keysym.scancode == SDL_SCANCODE_F3) _overlay = !_overlay;
     Input& input = _world.GetInput();
@@ -294,8 +300,8 @@ class WindowLoop {
 
   void ReadPad() {
     if (!_pad) return;
-    Vec2 axis(SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
-              -SDL_GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
+    Vec2 axis(Sdl().GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
+              -Sdl().GameControllerGetAxis(_pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
     _pointer.Stick(axis);
   }
 
@@ -340,7 +346,7 @@ class WindowLoop {
       std::fprintf(stderr, "skybrawl: cannot write %s\n", _options.screenshotPath.c_str());
       rc = 1;
     }
-    SDL_GL_SwapWindow(_window);
+    Sdl().GL_SwapWindow(_window);
     return rc;
   }
 
@@ -371,7 +377,7 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
   GlWindow gl;
   if (!gl.Open(options, gles, profileName)) return 1;
   // A screenshot run must not wait on a display's refresh.
-  SDL_GL_SetSwapInterval(options.vsync && options.screenshotPath.empty() ? 1 : 0);
+  Sdl().GL_SetSwapInterval(options.vsync && options.screenshotPath.empty() ? 1 : 0);
 
   int rc = 0;
   {
