@@ -29,7 +29,17 @@ class PlainFiles : public FileSource {
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     if (size >= 0 && static_cast<unsigned long long>(size) > maxBytes) return FileStatus::TooLarge;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (size < 0) {  // a stream that cannot tell its size: read to its end
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      // One read of the known size rather than a character at a time: the
+      // sounds and scene files of a level start are a megabyte and more.
+      bytes.resize(static_cast<size_t>(size));
+      in.read(bytes.data(), size);
+      bytes.resize(static_cast<size_t>(in.gcount()));
+      // A file cut short since it was measured reads as what is left, as before.
+      if (in.eof()) in.clear(in.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
+    }
     if (in.bad()) {
       error = "cannot read " + path;
       return FileStatus::CannotRead;
