@@ -40,8 +40,12 @@ std::string Assets::Resolve(std::string_view contentPath) {
 }
 
 std::unordered_map<std::string, std::unique_ptr<Object>>& Assets::Store() {
-  static std::unordered_map<std::string, std::unique_ptr<Object>> store;
-  return store;
+  // Never destroyed: the assets go with the process's memory at exit rather
+  // than one by one (a prefab's tree, a sound's samples: milliseconds at the
+  // end of every run), and nothing torn down at exit finds an asset gone.
+  // Clear() still frees them where a program needs to.
+  static auto* store = new std::unordered_map<std::string, std::unique_ptr<Object>>();
+  return *store;
 }
 
 Object* Assets::Find(std::string_view path) {
