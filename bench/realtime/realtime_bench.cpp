@@ -275,8 +275,12 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
       std::exit(0);
     } else if (a == "--json") {
       opt.json = true;
+    } else if (a != "--game" && a != "--content-dir" && a != "--levels" && a != "--reps" && a != "--cpu" &&
+               a != "--seed" && a != "--min-rtf") {
+      error = "unknown option '" + a + "'";
+      return false;
     } else if (!(v = value())) {
-      error = a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument '" + a + "'";
+      error = a + " needs a value";
       return false;
     } else if (a == "--game") {
       opt.games.push_back(*v);
@@ -312,9 +316,6 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
         error = "--min-rtf expects a number >= 0, got '" + *v + "'";
         return false;
       }
-    } else {
-      error = "unknown option '" + a + "'";
-      return false;
     }
   }
   if (opt.games.empty()) opt.games.push_back(SKYBRAWL_GAME_PATH);
