@@ -391,6 +391,7 @@ int main(int argc, char** argv) {
                 "cpu s", "user s", "sys s", "wall s", "rtf", "rtf/wl", "start s", "us/frm", "spread");
   }
   bool belowTarget = false;
+  double widestSpread = 0;
   for (size_t l = 0; l < opt.levels.size(); ++l) {
     for (size_t g = 0; g < games; ++g) {
       const Cell& c = cells[g][l];
@@ -419,6 +420,7 @@ int main(int argc, char** argv) {
         failed = true;
       }
       if (opt.minRtf > 0 && rtf < opt.minRtf) belowTarget = true;
+      widestSpread = std::max(widestSpread, Spread(cpus));
       if (opt.json) {
         nlohmann::ordered_json j = {{"level", opt.levels[l]},     {"game", opt.games[g]},
                                     {"result", c.runs[0].result}, {"game_seconds", gameS},
@@ -438,6 +440,13 @@ int main(int argc, char** argv) {
     }
   }
   std::fflush(stdout);
+  // The same run on the same core costs the same to within a few percent on
+  // a quiet machine; more than that is other work sharing the caches.
+  if (widestSpread > 0.1)
+    std::fprintf(stderr,
+                 "realtime_bench: repetitions differ by up to %.0f%% of their CPU time: the machine is busy; "
+                 "compare builds within one run, or use more --reps or a quieter machine\n",
+                 widestSpread * 100);
   if (failed) return 1;
   if (belowTarget) {
     std::fprintf(stderr, "realtime_bench: a level plays below %.0fx real time\n", opt.minRtf);
