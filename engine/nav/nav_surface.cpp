@@ -72,7 +72,12 @@ uint64_t InputHash(const NavBakeSettings& s, const std::vector<Vec3>& verts, con
   for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea})
     f.AddValue(v);
   f.AddValue(static_cast<uint64_t>(verts.size()));
-  for (const Vec3& v : verts) f.Add(&v.x, 3 * sizeof(float));
+  // The ground in 1/1024 units: its corners come out of transform and
+  // trigonometry maths whose last bits may differ between machines (the C
+  // library picks its sine for the processor), and a mesh baked for ground a
+  // thousandth of a cell away is the same mesh.
+  for (const Vec3& v : verts)
+    for (float c : {v.x, v.y, v.z}) f.AddValue(static_cast<int64_t>(std::llround(static_cast<double>(c) * 1024.0)));
   f.AddValue(static_cast<uint64_t>(tris.size()));
   f.Add(tris.data(), tris.size() * sizeof(int));
   return f.h;
