@@ -138,7 +138,16 @@ struct LayerPairFilter : btOverlapFilterCallback {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4,096 contact manifolds and algorithms, built
+  // at every scene load; an arena's fight keeps a few dozen. Beyond the pool
+  // Bullet takes blocks from its allocator, which recycles them.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
