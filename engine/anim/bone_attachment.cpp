@@ -13,7 +13,10 @@ void BoneAttachment::Link() {
 
 void BoneAttachment::SetBone(Transform* bone) {
   _bone.Reset(bone);
+  if (!IsActiveAndEnabled()) return;
+  GetTransform().SetFollow(nullptr);
   Link();
+  GetTransform().SetFollow(&_follow);
 }
 
 void BoneAttachment::SetOffset(Vec3 position, Quat rotation) {

@@ -60,17 +60,30 @@ uint32_t Transform::Version() const {
   // The sum of the local counters up the chain grows with any change on the
   // way to the root, so it changes whenever the world pose may have. A
   // follower on the way adds what it follows: it moves when that does.
+  // Followers that follow each other round in a ring stop adding after a
+  // while instead of recursing for ever.
+  static thread_local int depth = 0;
   uint64_t v = 0;
   for (const Transform* p = this; p; p = p->_parent) {
     v += p->_localVersion;
-    if (p->_follow)
-      if (const Transform* target = p->_follow->target.Get()) v += target->Version();
+    if (p->_follow && depth < 32)
+      if (const Transform* target = p->_follow->target.Get()) {
+        ++depth;
+        v += target->Version();
+        --depth;
+      }
   }
   return static_cast<uint32_t>(v);
 }
 
 void Transform::SetFollow(TransformFollow* follow) {
   if (follow == _follow) return;
+  if (follow)
+    if (const Transform* target = follow->target.Get(); target && target->IsChildOf(*this)) {
+      ReportFault("follows itself or something below it; it stays where it is");
+      follow = nullptr;
+      if (!_follow) return;
+    }
   if (_follow) PlaceOnFollowed();  // stops where its target is now
   const bool above = _follow || _underFollower;
   _follow = follow;

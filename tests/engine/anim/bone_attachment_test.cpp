@@ -96,5 +96,20 @@ TEST_F(BoneAttachmentTest, AColliderOnAPartIsFoundWhereTheBoneCarriedIt) {
   EXPECT_NEAR(hit.point.y, 5.2f, 1e-3f);
 }
 
+TEST_F(BoneAttachmentTest, APartHungOnItselfOrInARingStaysPutInsteadOfRecursing) {
+  // Content can name the wrong bone: the part itself, or two parts each other.
+  GameObject& self = world.ActiveScene().CreateObject("Self");
+  self.GetTransform().SetPosition({1, 2, 3});
+  self.AddComponent<BoneAttachment>()->SetBone(&self.GetTransform());
+  ExpectNear(self.GetTransform().Position(), {1, 2, 3});
+  GameObject& a = world.ActiveScene().CreateObject("A");
+  GameObject& b = world.ActiveScene().CreateObject("B");
+  a.AddComponent<BoneAttachment>()->SetBone(&b.GetTransform());
+  b.AddComponent<BoneAttachment>()->SetBone(&a.GetTransform());
+  (void)a.GetTransform().Version();
+  ExpectNear(a.GetTransform().Position(), b.GetTransform().Position());
+  world.StepFrames(2, 1.0f / 60);
+}
+
 }  // namespace
 }  // namespace sb
