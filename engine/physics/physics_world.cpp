@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -135,6 +136,45 @@ struct LayerPairFilter : btOverlapFilterCallback {
   }
 };
 
+// A pair that a box trigger holds wholly inside it, and has touched since
+// it came in, stays touching without asking the narrowphase: the enemies
+// standing in their platforms' zones cost a penetration solve each, every
+// step, for an answer that cannot change while they are in there. The
+// other side's bounds are Bullet's (margins included), so wholly inside the
+// box means its shape is too.
+bool SettledInsideBoxTrigger(btBroadphasePair& pair) {
+  if (!pair.m_algorithm) return false;
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const btBroadphaseProxy* inner = pair.m_pProxy1;
+  if (!(IsTriggerObject(a) && a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)) {
+    std::swap(a, b);
+    inner = pair.m_pProxy0;
+    if (!(IsTriggerObject(a) && a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)) return false;
+  }
+  const btVector3 half = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin();
+  const btTransform toBox = a->getWorldTransform().inverse();
+  for (int corner = 0; corner < 8; ++corner) {
+    const btVector3 p(corner & 1 ? inner->m_aabbMax.x() : inner->m_aabbMin.x(),
+                      corner & 2 ? inner->m_aabbMax.y() : inner->m_aabbMin.y(),
+                      corner & 4 ? inner->m_aabbMax.z() : inner->m_aabbMin.z());
+    const btVector3 local = toBox * p;
+    if (std::fabs(local.x()) >= half.x() || std::fabs(local.y()) >= half.y() || std::fabs(local.z()) >= half.z())
+      return false;
+  }
+  static thread_local btManifoldArray manifolds;
+  manifolds.resizeNoInitialize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) return true;
+  return false;  // just came in: the narrowphase makes its first contact
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (SettledInsideBoxTrigger(pair)) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -264,6 +304,7 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0, -9.81f, 0));
     filter.membership = &membership;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NearCallback);
     // A moved proxy only updates its tree; new pairs are found once per step
     // for all of them. Finding them at every move cost each query that synced
     // a crowd's capsules a tree-against-tree walk per capsule.

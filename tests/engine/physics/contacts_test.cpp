@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace sb::test {
@@ -38,6 +40,46 @@ TEST_F(ContactsTest, TriggerReportsOneEnterAndOneExitToBothSides) {
   EXPECT_EQ(moverLog->triggerEnters, std::vector<std::string>{"Zone"});
   EXPECT_EQ(moverLog->triggerExits, std::vector<std::string>{"Zone"});
   EXPECT_TRUE(zoneLog->collisionEnters.empty()) << "a trigger pair is never a collision";
+}
+
+TEST_F(ContactsTest, AMoverDeepInABigTurnedZoneStaysInsideUntilItWalksOut) {
+  // Deep inside a box trigger the pair is settled without the narrowphase;
+  // it must still enter when it starts inside, and leave when it walks out.
+  GameObject& big = Box("Big", Vec3(0), Vec3(8));
+  big.GetTransform().SetEulerAngles(Vec3(0, 45, 0));
+  big.GetComponent<Collider>()->SetIsTrigger(true);
+  auto* bigLog = big.AddComponent<ContactRecorder>();
+  GameObject& mover = Ball("Mover", Vec3(0.5f, 0, 0));
+  mover.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(2);
+  EXPECT_EQ(bigLog->triggerEnters, std::vector<std::string>{"Mover"}) << "started inside";
+  for (int i = 0; i < 100; ++i) {
+    mover.GetTransform().SetPosition(Vec3(std::sin(i * 0.1f), 0, std::cos(i * 0.1f)));
+    Steps(1);
+  }
+  EXPECT_EQ(bigLog->triggerEnters.size(), 1u);
+  EXPECT_TRUE(bigLog->triggerExits.empty());
+  // Out along x, which the turned box holds to its corner at 5.66.
+  for (float x = 0; x <= 5.0f; x += 0.25f) {
+    mover.GetTransform().SetPosition(Vec3(x, 0, 0));
+    Steps(1);
+  }
+  EXPECT_TRUE(bigLog->triggerExits.empty()) << "still inside near the corner";
+  for (float x = 5.0f; x <= 7.0f; x += 0.25f) {
+    mover.GetTransform().SetPosition(Vec3(x, 0, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(bigLog->triggerExits, std::vector<std::string>{"Mover"});
+
+  // Near the box but not touching it (the box's bounds hold it, its face does
+  // not), then put deep inside at once: it enters all the same.
+  GameObject& jumper = Ball("Jumper", Vec3(3.5f, 0, 3.5f));
+  jumper.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(3);
+  EXPECT_EQ(bigLog->triggerEnters.size(), 1u);
+  jumper.GetTransform().SetPosition(Vec3(0, 0, -0.5f));
+  Steps(2);
+  EXPECT_EQ(bigLog->triggerEnters, (std::vector<std::string>{"Mover", "Jumper"}));
 }
 
 TEST_F(ContactsTest, DisablingAColliderEndsItsContactsWithoutExit) {
