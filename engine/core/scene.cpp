@@ -21,7 +21,7 @@ GameObject& Scene::CreateUnbornObject(std::string name, Transform* parent, bool 
   _objects.push_back(std::move(go));
   if (parent) {
     ref._transform->_parent = parent;
-    ref._transform->_underFollower = parent->_follow || parent->_underFollower;
+    ref._transform->_underFollower = parent->FollowsSomething();
     parent->_children.push_back(ref._transform);
   } else {
     _roots.push_back(&ref);

@@ -85,18 +85,18 @@ void Transform::SetFollow(TransformFollow* follow) {
       if (!_follow) return;
     }
   if (_follow) PlaceOnFollowed();  // stops where its target is now
-  const bool above = _follow || _underFollower;
+  const bool above = FollowsSomething();
   _follow = follow;
   if (follow) follow->placed = false;
-  if (above != (_follow || _underFollower))
+  if (above != FollowsSomething())
     for (Transform* c : _children) c->RefreshUnderFollower();
   MarkDirty();
 }
 
 void Transform::RefreshUnderFollower() {
-  const bool above = _follow || _underFollower;
-  _underFollower = _parent && (_parent->_follow || _parent->_underFollower);
-  if (above != (_follow || _underFollower))
+  const bool above = FollowsSomething();
+  _underFollower = _parent && _parent->FollowsSomething();
+  if (above != FollowsSomething())
     for (Transform* c : _children) c->RefreshUnderFollower();
 }
 

@@ -147,10 +147,13 @@ bool SettledInsideBoxTrigger(btBroadphasePair& pair) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   const btBroadphaseProxy* inner = pair.m_pProxy1;
-  if (!(IsTriggerObject(a) && a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)) {
+  const auto boxTrigger = [](const btCollisionObject* o) {
+    return IsTriggerObject(o) && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+  };
+  if (!boxTrigger(a)) {
     std::swap(a, b);
     inner = pair.m_pProxy0;
-    if (!(IsTriggerObject(a) && a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)) return false;
+    if (!boxTrigger(a)) return false;
   }
   const btVector3 half = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin();
   const btTransform toBox = a->getWorldTransform().inverse();
@@ -251,7 +254,12 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> syncBodies;
   std::vector<Collider*> syncColliders;
   bool liveChanged = true;
-  uint32_t membership = 0;  // bumped with liveChanged: keys the pair filter's traits
+  uint32_t membership = 0;  // keys the pair filter's traits
+  // Something parked, came back, joined or left.
+  void MembershipChanged() {
+    liveChanged = true;
+    ++membership;
+  }
 
   void Attach(detail::SyncWatch& w, Transform& t, uint32_t order) {
     w.order = order;
@@ -459,8 +467,7 @@ void PhysicsWorld::BodyChildrenChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Register(Collider& c) {
-  _impl->liveChanged = true;
-  ++_impl->membership;
+  _impl->MembershipChanged();
   if (c._world == this) {
     if (c._parked && c.IsActiveAndEnabled()) Unpark(c);
     return;
@@ -486,8 +493,7 @@ void PhysicsWorld::Register(Collider& c) {
 // moves on, so contacts start afresh: re-enabled inside a trigger, it
 // enters again.
 void PhysicsWorld::Unpark(Collider& c) {
-  _impl->liveChanged = true;
-  ++_impl->membership;
+  _impl->MembershipChanged();
   Impl& m = *_impl;
   Rigidbody* body = Impl::FindBody(c);
   const GameObject& go = c.GetGameObject();
@@ -517,10 +523,9 @@ void PhysicsWorld::Unpark(Collider& c) {
   Refresh(c);
 }
 
-// Out of every pair and query, left where it is until it comes back.
+// Out of every pair and query until it comes back; its bounds are stowed.
 void PhysicsWorld::Park(Collider& c) {
-  _impl->liveChanged = true;
-  ++_impl->membership;
+  _impl->MembershipChanged();
   if (c._world != this || c._parked) return;
   Impl& m = *_impl;
   c._parked = true;
@@ -538,9 +543,8 @@ void PhysicsWorld::Park(Collider& c) {
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
-  _impl->liveChanged = true;
+  _impl->MembershipChanged();
   _impl->Detach(c._bullet->watch);
-  ++_impl->membership;
   if (c._world != this) return;
   Impl& m = *_impl;
   Refresh(c);  // no longer enabled: this only takes the collider out
@@ -557,8 +561,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 // colliders and triggers). The slot's generation changes, so its contacts
 // end silently and start again if it still touches.
 void PhysicsWorld::Refresh(Collider& c) {
-  _impl->liveChanged = true;
-  ++_impl->membership;
+  _impl->MembershipChanged();
   if (c._world != this) return;
   Impl& m = *_impl;
   const bool registered = m.colliders[c._slot].collider == &c && c.IsActiveAndEnabled();
@@ -675,8 +678,7 @@ void PhysicsWorld::PickBodyShape(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
-  _impl->liveChanged = true;
-  ++_impl->membership;
+  _impl->MembershipChanged();
   if (rb._world == this) {
     if (rb._parked && rb.IsActiveAndEnabled()) Unpark(rb);
     return;
@@ -716,8 +718,7 @@ void PhysicsWorld::AdoptColliders(Rigidbody& rb) {
 
 // At rest where its transform stands, with the settings it has now.
 void PhysicsWorld::Unpark(Rigidbody& rb) {
-  _impl->liveChanged = true;
-  ++_impl->membership;
+  _impl->MembershipChanged();
   Impl& m = *_impl;
   rb._parked = false;
   btRigidBody& body = *rb._bullet->body;
@@ -742,8 +743,7 @@ void PhysicsWorld::Unpark(Rigidbody& rb) {
 // colliders fall back to the next body up or become static; when its object
 // went inactive they are being switched off with it and park themselves.
 void PhysicsWorld::Park(Rigidbody& rb) {
-  _impl->liveChanged = true;
-  ++_impl->membership;
+  _impl->MembershipChanged();
   if (rb._world != this || rb._parked) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
@@ -768,9 +768,8 @@ void PhysicsWorld::Park(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
-  _impl->liveChanged = true;
+  _impl->MembershipChanged();
   _impl->Detach(rb._bullet->watch);
-  ++_impl->membership;
   if (rb._world != this) return;
   Impl& m = *_impl;
   for (CharacterJoint* j : m.joints) j->ForgetBody(rb);
@@ -1035,10 +1034,14 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 
-// A body is worth testing against a query only when one of its colliders
-// could answer it: an enemy's capsule is no wall to a line of sight.
-bool AnyPasses(const Rigidbody& rb, LayerMask mask, bool triggers) {
-  for (const Collider* c : rb.SolidColliders())
+// Whether a query's shape is worth testing against an object: a collider
+// that passes the mask, or a body one of whose colliders does (an enemy's
+// capsule is no wall to a line of sight).
+bool MayAnswer(const btCollisionObject* o, LayerMask mask, bool triggers) {
+  if (IsParked(o)) return false;
+  if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
+  if (o->getUserIndex() != kBodyObject) return false;
+  for (const Collider* c : static_cast<const Rigidbody*>(o->getUserPointer())->SolidColliders())
     if (Passes(c, mask, triggers)) return true;
   return false;
 }
@@ -1050,10 +1053,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (IsParked(o)) return false;
-    if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
-    return o->getUserIndex() == kBodyObject && AnyPasses(*static_cast<const Rigidbody*>(o->getUserPointer()), mask, triggers);
+    return MayAnswer(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1075,10 +1075,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   std::vector<RaycastHit>* hits = nullptr;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (IsParked(o)) return false;
-    if (o->getUserIndex() == kColliderObject) return Passes(ColliderOf(o, -1), mask, triggers);
-    return o->getUserIndex() == kBodyObject && AnyPasses(*static_cast<const Rigidbody*>(o->getUserPointer()), mask, triggers);
+    return MayAnswer(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
