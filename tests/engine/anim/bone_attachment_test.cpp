@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/expect_near.h"
+
 #include "engine/anim/bone_attachment.h"
 #include "engine/core/world.h"
 #include "engine/physics/sphere_collider.h"
@@ -8,11 +10,7 @@
 namespace sb {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using sb::test::ExpectNear;
 
 // A character: a root carrying a model with an arm bone and, beside the
 // bones, a look whose hand part hangs on the arm half a metre down its +x.

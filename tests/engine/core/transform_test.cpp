@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/expect_near.h"
+
 #include "engine/core/world.h"
 #include "engine/time/time.h"
 
 namespace {
 
-void ExpectNear(sb::Vec3 a, sb::Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using sb::test::ExpectNear;
 
 TEST(Transform, EulerIsZThenXThenYAndRoundTrips) {
   // +90 about y turns forward (+z) to +x; +90 about x turns forward to -y.
