@@ -150,8 +150,7 @@ bool NavAgent::CalculatePath(Vec3 target, NavPath& path) {
   Vec3 localTarget = s.ToLocal(target), endPoint(0);
   const Vec3 extents(std::max(2.0f, 4 * _radius), std::max(4.0f, 2 * _height), std::max(2.0f, 4 * _radius));
   dtPolyRef endRef = 0;
-  if (dtStatusFailed(q->findNearestPoly(&localTarget.x, &extents.x, filter, &endRef, &endPoint.x)) || !endRef)
-    return false;
+  if (!s.Detour().NearestPoly(*filter, localTarget, extents, endRef, endPoint)) return false;
   path._polys.resize(NavPath::kMaxPolygons);
   int count = 0;
   dtStatus st = q->findPath(startRef, endRef, start, &endPoint.x, filter, path._polys.data(), &count,

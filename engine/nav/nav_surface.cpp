@@ -221,12 +221,26 @@ Vec3 NavSurface::ToWorld(Vec3 local) const {
 Vec3 NavSurface::ToLocalDirection(Vec3 world) const { return glm::inverse(GetTransform().Rotation()) * world; }
 Vec3 NavSurface::ToWorldDirection(Vec3 local) const { return GetTransform().Rotation() * local; }
 
-bool detail::DetourMesh::FindNearest(const NavSurface& surface, const dtQueryFilter& filter, Vec3 world,
-                                     Vec3 halfExtents, Vec3& nearestWorld, dtPolyRef& poly) const {
+bool detail::DetourMesh::NearestPoly(const dtQueryFilter& filter, Vec3 local, Vec3 halfExtents, dtPolyRef& poly,
+                                     Vec3& point) const {
   poly = 0;
   if (!query) return false;
-  Vec3 local = surface.ToLocal(world), out(0);
-  if (dtStatusFailed(query->findNearestPoly(&local.x, &halfExtents.x, &filter, &poly, &out.x)) || !poly) return false;
+  Nearest& last = _lastNearest;
+  if (last.filter != &filter || last.at != local || last.halfExtents != halfExtents) {
+    last = Nearest{&filter, local, halfExtents, Vec3(0), 0, false};
+    last.found = dtStatusSucceed(query->findNearestPoly(&local.x, &halfExtents.x, &filter, &last.poly, &last.point.x)) &&
+                 last.poly;
+  }
+  if (!last.found) return false;
+  poly = last.poly;
+  point = last.point;
+  return true;
+}
+
+bool detail::DetourMesh::FindNearest(const NavSurface& surface, const dtQueryFilter& filter, Vec3 world,
+                                     Vec3 halfExtents, Vec3& nearestWorld, dtPolyRef& poly) const {
+  Vec3 out(0);
+  if (!NearestPoly(filter, surface.ToLocal(world), halfExtents, poly, out)) return false;
   nearestWorld = surface.ToWorld(out);
   return true;
 }

@@ -39,12 +39,28 @@ struct DetourMesh {
     dtFreeNavMesh(mesh);
     query = nullptr;
     mesh = nullptr;
+    _lastNearest.filter = nullptr;
   }
+
+  // The polygon nearest to a point in the surface's own space, within
+  // halfExtents, and the closest point on it. The last answer is kept: a
+  // crowd chasing the hero asks for his polygon once per enemy per frame,
+  // and the mesh never changes under a query.
+  bool NearestPoly(const dtQueryFilter& filter, Vec3 local, Vec3 halfExtents, dtPolyRef& poly, Vec3& point) const;
 
   // The closest point of surface's mesh to a world point, within halfExtents
   // (the surface's local units) around it. False if there is none.
   bool FindNearest(const NavSurface& surface, const dtQueryFilter& filter, Vec3 world, Vec3 halfExtents,
                    Vec3& nearestWorld, dtPolyRef& poly) const;
+
+ private:
+  struct Nearest {
+    const dtQueryFilter* filter = nullptr;  // none kept
+    Vec3 at{0}, halfExtents{0}, point{0};
+    dtPolyRef poly = 0;
+    bool found = false;
+  };
+  mutable Nearest _lastNearest;
 };
 
 }  // namespace detail

@@ -147,6 +147,28 @@ TEST_F(NavTest, PathsToUnreachableOrFarTargets) {
   EXPECT_EQ(path.Status(), NavPathStatus::Invalid);
 }
 
+// Every enemy plans to the same point in a frame, and the surface keeps its
+// last nearest-polygon answer for that; a bake in between must not hand out
+// a polygon of the old mesh.
+TEST_F(NavTest, APlanToTheSamePointAfterABakeLooksItUpOnTheNewMesh) {
+  GameObject& ground = Surface("Ground", Vec3(0), Vec2(20, 20));
+  NavAgent& agent = Agent(Vec3(-1, 0, 0));
+  const Vec3 target(8, 0, 0);
+  NavPath path;
+  ASSERT_TRUE(agent.CalculatePath(target, path));
+  EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+  EXPECT_NEAR(glm::length(path.Corners().back() - target), 0.0f, 0.2f);
+
+  // The floor shrinks to 15 by 15: the point is now off the ground's edge.
+  scene.Find("Ground/Floor")->GetComponent<BoxCollider>()->SetSize(Vec3(15, 1, 15));
+  ASSERT_TRUE(ground.GetComponent<NavSurface>()->Bake());
+  NavPath again;
+  ASSERT_TRUE(agent.CalculatePath(target, again));
+  EXPECT_LT(again.Corners().back().x, 7.5f) << "ends at the new edge";
+  ASSERT_TRUE(agent.SetPath(again));
+  EXPECT_LT(agent.Destination().x, 7.5f) << "heads for the new edge";
+}
+
 TEST_F(NavTest, WithoutPositionUpdatesTheObjectStaysWhileTheAgentWalks) {
   Surface("Ground", Vec3(0), Vec2(10, 10));
   NavAgent& agent = Agent(Vec3(-3, 0, 0));
