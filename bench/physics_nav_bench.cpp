@@ -3,9 +3,10 @@
 // dynamic bodies tumbling about, and 100 queries a frame (40 rays, 30 sphere
 // overlaps, 30 box sweeps).
 //
-//   BM_Frame       one whole World::Step with all of it; time and heap
-//                  allocations per frame (operator new plus the libraries'
-//                  own allocators, which bypass it).
+//   BM_Frame       one whole World::Step with all of it, over the first 600
+//                  frames of a fresh level; time and heap allocations per
+//                  frame (operator new plus the libraries' own allocators,
+//                  which bypass it).
 //   BM_Queries     the 100 queries through PhysicsWorld and the same ones
 //                  written straight on Bullet, timed in the same loop.
 //   BM_PathPlans   the 50 plans through NavAgent (CalculatePath + SetPath)
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/core/world.h"
 #include "engine/nav/detail/detour_mesh.h"
@@ -232,8 +234,20 @@ void PlansWithDetour(Level& lv) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// A level of its own for each run, played for the same frames: the agents
+// close in on the target and the crates settle as a level goes on, so the
+// same frame counts from the same start are what repetitions can agree on.
+// A first level is played through untimed, so that the pools every level
+// draws on have grown before the first measured run.
 void BM_Frame(benchmark::State& state) {
-  Level& lv = TheLevel();
+  static const bool warmed = [] {
+    Level warm;
+    for (int i = 0; i < 600; ++i) warm.Frame();
+    return true;
+  }();
+  benchmark::DoNotOptimize(warmed);
+  auto level = std::make_unique<Level>();
+  Level& lv = *level;
   uint64_t allocations = 0, frames = 0;
   for (auto _ : state) {
     uint64_t before = AllAllocations();
@@ -244,7 +258,7 @@ void BM_Frame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["touching_pairs"] = static_cast<double>(lv.scene.GetSystem<PhysicsWorld>().TouchingPairCount());
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_Queries(benchmark::State& state) {
   Level& lv = TheLevel();
