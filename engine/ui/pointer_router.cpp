@@ -50,6 +50,10 @@ Graphic* PointerRouter::HitTestUi(Vec2 screen) const {
   return nullptr;
 }
 
+bool PointerRouter::IsPointerOverUi() const {
+  return HitTestUi(_scene->GetWorld().GetInput().PointerPosition()) != nullptr;
+}
+
 GameObject* PointerRouter::HitTest(Vec2 screen, PointerEvent* details) const {
   if (Graphic* g = HitTestUi(screen)) {
     if (details) details->overUi = true;
@@ -109,7 +113,6 @@ void PointerRouter::Send(GameObject* target, PointerEventKind kind, const Pointe
 void PointerRouter::Route() {
   Input& in = _scene->GetWorld().GetInput();
   Vec2 pos = in.PointerPosition();
-  _overUi = HitTestUi(pos) != nullptr;
 
   if (in.PointerPressed()) {
     PointerEvent details;

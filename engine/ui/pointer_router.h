@@ -82,8 +82,10 @@ class PointerRouter : public System {
   Graphic* HitTestUi(Vec2 screenPixels) const;
   // The object the pointer would hit at a screen point (UI first, then 3D).
   GameObject* HitTest(Vec2 screenPixels, PointerEvent* details = nullptr) const;
-  // Whether the pointer is over a UI element now.
-  bool IsPointerOverUi() const { return _overUi; }
+  // Whether the pointer is over a UI element now. Tested when asked: a
+  // test every frame walked every screen canvas's graphics for an answer
+  // nobody had asked for.
+  bool IsPointerOverUi() const;
 
  private:
   GameObject* HandlerFor(GameObject* hit, PointerEventKind kind) const;
@@ -95,7 +97,6 @@ class PointerRouter : public System {
   LayerMask _mask = LayerMask::All();
   bool _down = false;
   bool _dragging = false;
-  bool _overUi = false;
   Ref<GameObject> _hit;          // object under the press
   Ref<GameObject> _pressTarget;  // handler of down/up/tap
   Ref<GameObject> _dragTarget;   // handler of the drag events

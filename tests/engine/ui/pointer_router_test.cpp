@@ -164,5 +164,23 @@ TEST_F(PointerRouterTest, PointerOffTheUiReachesTheColliderUnderIt) {
                                            "button tap"}));
 }
 
+TEST_F(PointerRouterTest, PointerOverUiFollowsThePointerAndTheUiAsTheyAreWhenAsked) {
+  GameObject& button = Box("Button", nullptr, {100, 100}, {50, 50});
+  PointerRouter& router = scene->GetSystem<PointerRouter>();
+  Move({100, 100});
+  EXPECT_TRUE(router.IsPointerOverUi());
+  // Hidden after the frame's input was routed: no longer over it.
+  button.SetActive(false);
+  EXPECT_FALSE(router.IsPointerOverUi());
+  button.SetActive(true);
+  button.GetComponent<Image>()->SetRaycastTarget(false);
+  EXPECT_FALSE(router.IsPointerOverUi());
+  button.GetComponent<Image>()->SetRaycastTarget(true);
+  Press({300, 300});
+  EXPECT_FALSE(router.IsPointerOverUi());
+  Move({110, 90});  // dragged onto it while held
+  EXPECT_TRUE(router.IsPointerOverUi());
+}
+
 }  // namespace
 }  // namespace sb
