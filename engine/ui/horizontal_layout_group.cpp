@@ -27,17 +27,20 @@ void HorizontalLayoutGroup::Apply() {
   float shared = (availW - gaps) / static_cast<float>(count);
   float total = gaps;
   for (Transform* c : self->Children())
-    if (RectTransform* k = RowChild(c)) total += _forceExpandWidth ? shared : k->Size().x;
+    if (RectTransform* k = RowChild(c)) total += _forceExpandWidth ? shared : k->LocalRectIn(r).width;
   if (_fitWidth && !_forceExpandWidth) {
     const float width = total + _padding.x + _padding.z;
-    if (self->Size().x != width) self->SetSizeDelta({self->SizeDelta().x + width - self->Size().x, self->SizeDelta().y});
+    if (r.width != width) {
+      self->SetSizeDelta({self->SizeDelta().x + width - r.width, self->SizeDelta().y});
+      r = self->LocalRect();
+    }
     availW = total;
   }
   float x = _padding.x + (_centre ? (availW - total) * 0.5f : 0.0f);
   for (Transform* c : self->Children()) {
     RectTransform* k = RowChild(c);
     if (!k) continue;
-    Vec2 size = k->Size();
+    Vec2 size = k->LocalRectIn(r).Size();
     if (_forceExpandWidth) size.x = shared;
     if (_controlHeight) size.y = availH;
     // Anchored at the lower-left corner so positions read as offsets in the row.

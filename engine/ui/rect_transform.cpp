@@ -20,8 +20,9 @@ Vec2 RectTransform::ReferencePoint() const {
   return amin + (amax - amin) * _pivot;
 }
 
-Rect RectTransform::LocalRect() const {
-  Rect pr = ParentRect();
+Rect RectTransform::LocalRect() const { return LocalRectIn(ParentRect()); }
+
+Rect RectTransform::LocalRectIn(const Rect& pr) const {
   Vec2 size = (_anchorMax - _anchorMin) * pr.Size() + _sizeDelta;
   return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }

@@ -51,6 +51,10 @@ class RectTransform : public Transform {
 
   // The own rectangle in local space: its lower-left is -pivot * size.
   Rect LocalRect() const;
+  // The same, for a parent whose own rectangle is known (LocalRect walks up
+  // to the root for it: a caller going over the children of one rect
+  // measures that rect once).
+  Rect LocalRectIn(const Rect& parentRect) const;
   // The rectangle in the parent's local space (its pivot is the origin).
   Rect RectInParent() const;
   // The axis-aligned bounds of the rectangle in world space (canvas units

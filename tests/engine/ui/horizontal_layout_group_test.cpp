@@ -20,6 +20,7 @@ struct RowCase {
   float wantY, wantHeight;   // every child's bottom edge and height
   bool fitWidth = false;
   float wantRowWidth = 200;
+  bool stretchKids = false;  // anchored to the row's full height, 10 short of it
 };
 
 class HorizontalLayoutGroupTest : public ::testing::TestWithParam<RowCase> {};
@@ -41,7 +42,8 @@ TEST_P(HorizontalLayoutGroupTest, PlacesTheActiveChildrenInARow) {
   for (float w : {20.0f, 40.0f, 40.0f, 60.0f}) {
     GameObject& k = scene.CreateObject("Kid", &row.GetTransform(), true);
     auto& rt = static_cast<RectTransform&>(k.GetTransform());
-    rt.SetSizeDelta({w, 10});
+    if (c.stretchKids) rt.SetAnchors({0.5f, 0}, {0.5f, 1});
+    rt.SetSizeDelta({w, c.stretchKids ? -10.0f : 10.0f});
     kids.push_back(&rt);
   }
   kids[1]->GetGameObject().SetActive(false);
@@ -78,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         // (195 - 20) / 3 each, filling the row.
         RowCase{"Expanded", true, true, true, {5, 5 + 175.0f / 3 + 10, 5 + 2 * (175.0f / 3 + 10)}, 175.0f / 3, 0, 50},
         // The row shrinks to its 140 of children and its 5 of padding.
-        RowCase{"FitsItsWidth", true, false, false, {5, 35, 85}, 20, 20, 10, true, 145}),
+        RowCase{"FitsItsWidth", true, false, false, {5, 35, 85}, 20, 20, 10, true, 145},
+        // Measured against the row they stand in: 50 - 10 high, then pinned at that size.
+        RowCase{"StretchedChildrenKeepTheirHeight", true, false, false, {32.5f, 62.5f, 112.5f}, 20, 5, 40, false, 200,
+                true}),
     [](const ::testing::TestParamInfo<RowCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
