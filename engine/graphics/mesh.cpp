@@ -1,6 +1,7 @@
 #include "engine/graphics/mesh.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 
 namespace sb {
@@ -302,6 +303,24 @@ Mesh* Mesh::Builtin(PrimitiveShape shape) {
   auto mesh = Create(d);
   mesh->SetName(path);
   return static_cast<Mesh*>(Assets::Add(path, std::move(mesh)));
+}
+
+Mesh* Mesh::SharedPrimitive(const PrimitiveDesc& d) {
+  // The exact bits of every size: two descriptions share a mesh only when
+  // they would build the same one.
+  auto bits = [](float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return static_cast<unsigned>(u);
+  };
+  char key[160];
+  std::snprintf(key, sizeof key, "builtin/primitive/%s/%x,%x,%x/%x/%x/%x/%d/%d", PrimitiveShapeName(d.shape),
+                bits(d.size.x), bits(d.size.y), bits(d.size.z), bits(d.radius), bits(d.height), bits(d.rounding),
+                d.segments, d.rings);
+  if (auto* m = dynamic_cast<Mesh*>(Assets::Find(key))) return m;
+  auto mesh = Create(d);
+  mesh->SetName(key);
+  return static_cast<Mesh*>(Assets::Add(key, std::move(mesh)));
 }
 
 static const char* const kShapeNames[] = {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Quad", "RoundedBox"};

@@ -96,6 +96,11 @@ class Mesh : public Asset {
   // cylinder 0.5 x 2 m, cone 0.5 x 1 m, plane 10 m), registered in Assets as
   // "builtin/<Shape>" on first use. Owned by Assets.
   static Mesh* Builtin(PrimitiveShape shape);
+  // The primitive of exactly these sizes, built once and shared by every
+  // renderer that asks for it (a crowd's body parts are a few dozen distinct
+  // shapes, not one mesh per part); registered in Assets under
+  // "builtin/primitive/...". Owned by Assets; never to be edited.
+  static Mesh* SharedPrimitive(const PrimitiveDesc& desc);
 
  private:
   std::vector<BlendShape> _blendShapes;

@@ -65,7 +65,9 @@ void MeshRenderer::OnCreate() {
   d.size = _size;
   d.radius = _radius;
   d.height = _height;
-  SetPrimitive(d);
+  // Shared, not owned: a level's hundreds of body parts are a few dozen
+  // distinct primitives, built once per process instead of once per part.
+  SetSharedMesh(Mesh::SharedPrimitive(d));
 }
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {

@@ -5,7 +5,8 @@
 // The mesh is either a shared asset (SetSharedMesh, held by Ref) or one the
 // renderer owns (SetMesh with a unique_ptr: a character part built in code).
 // In content files: "_mesh" names a mesh asset path, or "_primitive" with
-// "_size"/"_radius"/"_height" builds an owned primitive on creation.
+// "_size"/"_radius"/"_height" takes the shared primitive of those sizes on
+// creation (Mesh::SharedPrimitive).
 
 #include <memory>
 #include <string>

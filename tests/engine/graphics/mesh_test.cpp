@@ -3,6 +3,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/data/loader.h"
+#include "engine/data/register_engine.h"
+#include "engine/data/registry.h"
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/mesh_renderer.h"
 
@@ -94,6 +97,47 @@ TEST(BlendShapes, RendererKeepsItsOwnWeightsAndIgnoresUnknownShapes) {
   v = r->WeightsVersion();
   r->SetBlendShapeWeight(0, 80);
   EXPECT_EQ(r->WeightsVersion(), v);
+}
+
+// Content primitives of the same sizes share one mesh; any size that differs
+// gets its own, built to that size, and a part built in code stays its own.
+TEST(Primitives, ContentRenderersShareOneMeshPerDistinctPrimitive) {
+  RegisterEngineTypes(TypeRegistry::Instance());
+  World world;
+  world.SetSceneBuilder([](Scene& s, int, std::string& err) {
+    auto part = [](const char* name, const char* fields) {
+      return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "MeshRenderer", "fields": )" + fields +
+             "}]}";
+    };
+    const std::string text = R"({"type": "Scene", "objects": [)" +
+                             part("ArmL", R"({"_primitive": "Capsule", "_radius": 0.1, "_height": 0.75})") + "," +
+                             part("ArmR", R"({"_primitive": "Capsule", "_radius": 0.1, "_height": 0.75})") + "," +
+                             part("Leg", R"({"_primitive": "Capsule", "_radius": 0.13, "_height": 0.75})") + "," +
+                             part("Crate", R"({"_primitive": "Box", "_size": [1, 2, 3]})") + "," +
+                             part("Sphere", R"({"_primitive": "Sphere", "_radius": 0.1, "_height": 0.75})") + "]}";
+    return ContentLoader::BuildSceneJson(nlohmann::json::parse(text), "parts.json", s, err);
+  });
+  std::string err;
+  ASSERT_TRUE(world.LoadSceneNow(1, &err)) << err;
+  Scene& s = world.ActiveScene();
+  auto mesh = [&](const char* name) { return s.Find(name)->GetComponent<MeshRenderer>()->GetMesh(); };
+  ASSERT_NE(mesh("ArmL"), nullptr);
+  EXPECT_EQ(mesh("ArmL"), mesh("ArmR"));
+  EXPECT_NE(mesh("ArmL"), mesh("Leg"));
+  EXPECT_NE(mesh("ArmL"), mesh("Sphere"));
+  EXPECT_NEAR(mesh("ArmL")->GetBounds().Extents().x, 0.1f, 1e-5f);
+  EXPECT_NEAR(mesh("Leg")->GetBounds().Extents().x, 0.13f, 1e-5f);
+  EXPECT_NEAR(mesh("Leg")->GetBounds().Extents().y, 0.375f, 1e-5f);
+  const Vec3 crate = mesh("Crate")->GetBounds().Extents();
+  EXPECT_NEAR(crate.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(crate.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(crate.z, 1.5f, 1e-5f);
+
+  // One renderer given a mesh of its own leaves the shared one as it was.
+  auto* own = s.Find("ArmR")->GetComponent<MeshRenderer>();
+  own->SetPrimitive(PrimitiveDesc{PrimitiveShape::Capsule, Vec3(1), 0.1f, 0.75f});
+  EXPECT_NE(own->GetMesh(), mesh("ArmL"));
+  EXPECT_NEAR(mesh("ArmL")->GetBounds().Extents().x, 0.1f, 1e-5f);
 }
 
 }  // namespace
