@@ -115,7 +115,7 @@ Object* Assets::Load(std::string_view path, std::string* error, const TypeInfo* 
       for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "root" && it.key() != "generated_by") ok = ctx.FailMessage("unknown key '" + Shorten(it.key()) + "' in a prefab");
       if (ok && (!j.contains("root") || !j["root"].is_object())) ok = ctx.FailMessage("a prefab needs a \"root\" object");
-      if (ok) prefab->SetRoot(j["root"]);
+      if (ok) prefab->SetRoot(std::move(j["root"]));  // j is this call's own
     } else if (type->customRead) {
       ok = type->customRead(*raw, j, ctx);
     } else {

@@ -402,14 +402,20 @@ bool Builder::ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, c
 }
 
 // Required fields are checked once the file is whole: a scene's override may
-// fill what its prefab leaves empty. Paths are from the file's roots.
-bool CheckRequired(GameObject& go, const std::string& path, ReadContext& ctx) {
+// fill what its prefab leaves empty. Paths are from the file's roots, made
+// only for the message (a level has thousands of objects and no empty field).
+bool CheckRequired(GameObject& go, GameObject& root, ReadContext& ctx) {
   const TypeRegistry& reg = TypeRegistry::Instance();
   for (auto& c : go.Components()) {
     const TypeInfo* type = reg.TypeOf(*c);
     for (const TypeInfo* t = type; t; t = t->base) {
       for (const FieldInfo& f : t->fields) {
         if (!f.required || f.isSet(c.get())) continue;
+        std::vector<const GameObject*> chain;
+        for (const GameObject* o = &go; o != &root; o = &o->GetTransform().Parent()->GetGameObject())
+          chain.push_back(o);
+        std::string path = root.Name();
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = JoinPath(path, (*it)->Name());
         ctx.SetObjectPath(path);
         ctx.SetComponent(type->name);
         ctx.SetField(f.name);
@@ -417,10 +423,8 @@ bool CheckRequired(GameObject& go, const std::string& path, ReadContext& ctx) {
       }
     }
   }
-  for (size_t i = 0; i < go.GetTransform().ChildCount(); ++i) {
-    GameObject& child = go.GetTransform().GetChild(i)->GetGameObject();
-    if (!CheckRequired(child, JoinPath(path, child.Name()), ctx)) return false;
-  }
+  for (size_t i = 0; i < go.GetTransform().ChildCount(); ++i)
+    if (!CheckRequired(go.GetTransform().GetChild(i)->GetGameObject(), root, ctx)) return false;
   return true;
 }
 
@@ -468,7 +472,7 @@ bool BuildSceneObjects(const Json& file, const std::string& label, Scene& scene,
     return false;
   }
   for (GameObject* root : roots) {
-    if (!CheckRequired(*root, root->Name(), ctx)) {
+    if (!CheckRequired(*root, *root, ctx)) {
       error = ctx.Error();
       return false;
     }
@@ -504,7 +508,7 @@ GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Trans
   try {
     root = b.BuildObject(prefab.Root(), parent, ctx, "");
     if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
-    if (root && !CheckRequired(*root, root->Name(), ctx)) root = nullptr;
+    if (root && !CheckRequired(*root, *root, ctx)) root = nullptr;
   } catch (const std::exception& e) {
     ctx.FailException(e);
     root = nullptr;

@@ -41,11 +41,12 @@ class ReadContext {
   // defence: readers check types before they take values); returns false.
   bool FailException(const std::exception& e);
 
-  // Location, for messages.
-  void SetObjectPath(std::string path) { _objectPath = std::move(path); }
+  // Location, for messages. Set for every object, component and field read,
+  // so the strings keep their buffers rather than take new ones.
+  void SetObjectPath(std::string_view path) { _objectPath.assign(path); }
   const std::string& ObjectPath() const { return _objectPath; }
-  void SetComponent(std::string name) { _component = std::move(name); }
-  void SetField(std::string name) { _field = std::move(name); }
+  void SetComponent(std::string_view name) { _component.assign(name); }
+  void SetField(std::string_view name) { _field.assign(name); }
   void PushIndex(size_t i);
   void PopIndex();
 

@@ -41,8 +41,11 @@ TypeRegistry& TypeRegistry::Instance() {
   return registry;
 }
 
-TypeInfo& TypeRegistry::AddRaw(std::string name, std::type_index type) {
-  if (auto it = _byType.find(type); it != _byType.end()) return *it->second;
+TypeInfo& TypeRegistry::AddRaw(std::string name, std::type_index type, const std::type_info* typeInfo) {
+  if (auto it = _byType.find(type); it != _byType.end()) {
+    if (typeInfo) _byTypeInfo.emplace(typeInfo, it->second);
+    return *it->second;
+  }
   auto info = std::make_unique<TypeInfo>();
   info->name = std::move(name);
   info->type = type;
@@ -50,11 +53,12 @@ TypeInfo& TypeRegistry::AddRaw(std::string name, std::type_index type) {
   _types.push_back(std::move(info));
   _byName[raw->name] = raw;
   _byType.emplace(type, raw);
+  if (typeInfo) _byTypeInfo.emplace(typeInfo, raw);
   return *raw;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  auto it = _byName.find(std::string(name));
+  auto it = _byName.find(name);
   return it == _byName.end() ? nullptr : it->second;
 }
 
@@ -63,7 +67,11 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return it == _byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::TypeOf(const Object& obj) const { return Find(std::type_index(typeid(obj))); }
+const TypeInfo* TypeRegistry::TypeOf(const Object& obj) const {
+  const std::type_info& info = typeid(obj);
+  if (auto it = _byTypeInfo.find(&info); it != _byTypeInfo.end()) return it->second;
+  return Find(std::type_index(info));
+}
 
 const std::vector<std::pair<std::string, long long>>* TypeRegistry::EnumTable(std::type_index type) const {
   auto it = _enums.find(type);

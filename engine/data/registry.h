@@ -115,12 +115,21 @@ class TypeRegistry {
   // The enum table of a type, or null.
   const std::vector<std::pair<std::string, long long>>* EnumTable(std::type_index type) const;
 
-  TypeInfo& AddRaw(std::string name, std::type_index type);
+  TypeInfo& AddRaw(std::string name, std::type_index type, const std::type_info* info = nullptr);
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> _types;
-  std::unordered_map<std::string, TypeInfo*> _byName;
+  // Looked up by string_view without making a string of the name.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> _byName;
   std::unordered_map<std::type_index, TypeInfo*> _byType;
+  // The same by the address of the type's type_info, which for a live object
+  // costs no hashing of its type's name (a scene build asks once a
+  // component); a miss falls back to _byType.
+  std::unordered_map<const std::type_info*, TypeInfo*> _byTypeInfo;
   std::unordered_map<std::type_index, std::vector<std::pair<std::string, long long>>> _enums;
 };
 

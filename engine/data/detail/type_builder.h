@@ -143,7 +143,7 @@ class TypeBuilder {
 
 template <class T, class Base>
 TypeBuilder<T> TypeRegistry::Add(std::string name) {
-  TypeInfo& info = AddRaw(std::move(name), std::type_index(typeid(T)));
+  TypeInfo& info = AddRaw(std::move(name), std::type_index(typeid(T)), &typeid(T));
   if constexpr (!std::is_void_v<Base>) {
     static_assert(std::is_base_of_v<Base, T>, "Base is not a base of T");
     info.base = Find(std::type_index(typeid(Base)));
