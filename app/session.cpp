@@ -312,9 +312,14 @@ int RunSession(const Options& opt) {
   } else {
     sb::Prefs::Open(dataDir);
   }
-  if (opt.resetProgress) sb::Prefs::DeleteAll();
-  game::SoundController::LoadCurrentState();
-  if (ability) PickAbility(*ability);
+  {
+    // The reset, the stored defaults and the pick are one save, not one
+    // wait for the disk each.
+    sb::Prefs::Transaction start;
+    if (opt.resetProgress) sb::Prefs::DeleteAll();
+    game::SoundController::LoadCurrentState();
+    if (ability) PickAbility(*ability);
+  }
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);

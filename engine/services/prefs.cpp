@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -31,7 +32,7 @@ constexpr int kBusyTimeoutMs = 250;
 class Store {
  public:
   ~Store() {
-    for (sqlite3_stmt* s : {_get, _set, _has, _delete, _deleteAll}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {_get, _set, _has, _any, _delete, _deleteAll}) sqlite3_finalize(s);
     sqlite3_close(_db);
   }
 
@@ -47,6 +48,7 @@ class Store {
   sqlite3_stmt* Get() { return _get; }
   sqlite3_stmt* Set() { return _set; }
   sqlite3_stmt* Has() { return _has; }
+  sqlite3_stmt* Any() { return _any; }
   sqlite3_stmt* Delete() { return _delete; }
   sqlite3_stmt* DeleteAll() { return _deleteAll; }
   const char* LastError() const { return sqlite3_errmsg(_db); }
@@ -64,6 +66,7 @@ class Store {
     return PrepareOne("SELECT value FROM prefs WHERE key = ?1", &_get, error) &&
            PrepareOne("INSERT OR REPLACE INTO prefs(key, value) VALUES (?1, ?2)", &_set, error) &&
            PrepareOne("SELECT 1 FROM prefs WHERE key = ?1", &_has, error) &&
+           PrepareOne("SELECT 1 FROM prefs LIMIT 1", &_any, error) &&
            PrepareOne("DELETE FROM prefs WHERE key = ?1", &_delete, error) &&
            PrepareOne("DELETE FROM prefs", &_deleteAll, error);
   }
@@ -117,6 +120,7 @@ class Store {
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _set = nullptr;
   sqlite3_stmt* _has = nullptr;
+  sqlite3_stmt* _any = nullptr;
   sqlite3_stmt* _delete = nullptr;
   sqlite3_stmt* _deleteAll = nullptr;
 };
@@ -444,7 +448,18 @@ Prefs::Transaction::~Transaction() {
   }
 }
 
+// A write that would leave the store as it is commits nothing: every commit
+// waits for the disk (a level start writes defaults and picks that are
+// mostly there already), and a no-op save succeeds even while another
+// process holds the file.
 bool Prefs::SetInt(std::string_view key, int32_t value) {
+  {
+    Use use(Current().Get());
+    BindKey(*use, key);
+    if (sqlite3_step(*use) == SQLITE_ROW && sqlite3_column_type(*use, 0) == SQLITE_INTEGER &&
+        sqlite3_column_int64(*use, 0) == value)
+      return true;
+  }
   sqlite3_stmt* s = Current().Set();
   BindKey(s, key);
   sqlite3_bind_int64(s, 2, value);
@@ -452,6 +467,14 @@ bool Prefs::SetInt(std::string_view key, int32_t value) {
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
+  {
+    Use use(Current().Get());
+    BindKey(*use, key);
+    if (sqlite3_step(*use) == SQLITE_ROW && sqlite3_column_type(*use, 0) == SQLITE_TEXT &&
+        static_cast<size_t>(sqlite3_column_bytes(*use, 0)) == value.size() &&
+        (value.empty() || std::memcmp(sqlite3_column_text(*use, 0), value.data(), value.size()) == 0))
+      return true;
+  }
   sqlite3_stmt* s = Current().Set();
   BindKey(s, key);
   BindText(s, 2, value);
@@ -465,11 +488,19 @@ bool Prefs::HasKey(std::string_view key) {
 }
 
 bool Prefs::DeleteKey(std::string_view key) {
+  if (!HasKey(key)) return true;
   sqlite3_stmt* s = Current().Delete();
   BindKey(s, key);
   return RunWrite(s, key);
 }
 
-bool Prefs::DeleteAll() { return RunWrite(Current().DeleteAll(), "*"); }
+bool Prefs::DeleteAll() {
+  {
+    // --reset-progress on a fresh folder: nothing to delete.
+    Use use(Current().Any());
+    if (sqlite3_step(*use) == SQLITE_DONE) return true;
+  }
+  return RunWrite(Current().DeleteAll(), "*");
+}
 
 }  // namespace sb

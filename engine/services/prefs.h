@@ -7,7 +7,9 @@
 // an empty in-memory store answers, so nothing touches the user's files.
 //
 // - Every Set/Delete is committed to disk before it returns, unless a
-//   Prefs::Transaction is open: then its writes are committed together.
+//   Prefs::Transaction is open: then its writes are committed together. One
+//   that would change nothing (the value already stored, a key or store
+//   already empty) commits nothing and succeeds.
 // - A key holds one value, an integer or a string. Setting the other kind
 //   replaces it; reading the wrong kind gives the default (the key still
 //   counts for HasKey).

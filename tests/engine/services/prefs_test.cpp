@@ -390,6 +390,36 @@ TEST_F(PrefsTest, NothingOpenedMeansAFreshMemoryStore) {
   EXPECT_TRUE(fs::is_empty(Dir()));
 }
 
+// A write that changes nothing needs neither the disk nor the file's write
+// lock: here another process holds the lock, and only real changes fail.
+TEST_F(PrefsTest, AWriteThatChangesNothingCommitsNothing) {
+  ASSERT_TRUE(Prefs::Open(Dir()));
+  Prefs::SetInt("wallet", 12);
+  Prefs::SetString("picked", "Lasers");
+  Prefs::SetString("empty", "");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(Prefs::SetInt("wallet", 12));
+  EXPECT_TRUE(Prefs::SetString("picked", "Lasers"));
+  EXPECT_TRUE(Prefs::SetString("empty", ""));
+  EXPECT_TRUE(Prefs::DeleteKey("never_set"));
+  EXPECT_TRUE(lines.empty());
+  // Same text of another kind, or another value, is a change.
+  EXPECT_FALSE(Prefs::SetString("wallet", "12"));
+  EXPECT_FALSE(Prefs::SetString("picked", "Laser"));
+  EXPECT_FALSE(Prefs::SetInt("empty", 0));
+  EXPECT_EQ(lines.size(), 3u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(Prefs::GetInt("wallet"), 12);
+  EXPECT_EQ(Prefs::GetString("picked"), "Lasers");
+  // Emptying an empty store is no change either.
+  EXPECT_TRUE(Prefs::DeleteAll());
+  EXPECT_TRUE(Prefs::DeleteAll());
+  EXPECT_FALSE(Prefs::HasKey("wallet"));
+}
+
 TEST_F(PrefsTest, DeleteAllIsPersisted) {
   ASSERT_TRUE(Prefs::Open(Dir()));
   Prefs::SetInt("wallet", 3);
