@@ -1,5 +1,7 @@
 #include "engine/data/json_file.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -67,6 +69,194 @@ bool CheckDepth(std::string_view text, std::string& error, std::string_view labe
   return true;
 }
 
+
+// The content's own files are plain: ASCII text, simple escapes, numbers
+// that fit. Those are read here in one pass that makes each string and
+// container once, where the general parser goes a character at a time
+// through a token buffer (a level start reads about half a megabyte of
+// JSON). Anything else (a byte outside ASCII, a \u escape, a number that
+// does not fit, a repeated key, nesting past the limit, any error) gives up,
+// and the general parser reads the file, so what a file reads as, and every
+// message about a bad one, stays the general parser's.
+class PlainJsonReader {
+ public:
+  explicit PlainJsonReader(std::string_view text) : _p(text.data()), _end(text.data() + text.size()) {}
+
+  bool Read(nlohmann::json& out) {
+    SkipSpace();
+    if (!Value(out, 0)) return false;
+    SkipSpace();
+    return _p == _end;
+  }
+
+ private:
+  void SkipSpace() {
+    while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+  }
+
+  bool Literal(std::string_view word) {
+    if (static_cast<size_t>(_end - _p) < word.size() || std::string_view(_p, word.size()) != word) return false;
+    _p += word.size();
+    return true;
+  }
+
+  bool Value(nlohmann::json& out, int depth) {
+    if (_p == _end) return false;
+    switch (*_p) {
+      case '{': return Object(out, depth + 1);
+      case '[': return Array(out, depth + 1);
+      case '"': {
+        std::string s;
+        if (!String(s)) return false;
+        out = std::move(s);
+        return true;
+      }
+      case 't': return Literal("true") && (out = true, true);
+      case 'f': return Literal("false") && (out = false, true);
+      case 'n': return Literal("null") && (out = nullptr, true);
+      default: return Number(out);
+    }
+  }
+
+  bool Object(nlohmann::json& out, int depth) {
+    if (depth > ContentLimits::kMaxDepth) return false;
+    ++_p;
+    out = nlohmann::json::object();
+    auto& object = out.get_ref<nlohmann::json::object_t&>();
+    SkipSpace();
+    if (_p < _end && *_p == '}') {
+      ++_p;
+      return true;
+    }
+    std::string key;
+    for (;;) {
+      if (_p == _end || *_p != '"' || !String(key)) return false;
+      SkipSpace();
+      if (_p == _end || *_p != ':') return false;
+      ++_p;
+      SkipSpace();
+      auto [it, fresh] = object.try_emplace(std::move(key));
+      if (!fresh || !Value(it->second, depth)) return false;
+      SkipSpace();
+      if (_p == _end) return false;
+      if (*_p == '}') {
+        ++_p;
+        return true;
+      }
+      if (*_p != ',') return false;
+      ++_p;
+      SkipSpace();
+    }
+  }
+
+  bool Array(nlohmann::json& out, int depth) {
+    if (depth > ContentLimits::kMaxDepth) return false;
+    ++_p;
+    out = nlohmann::json::array();
+    auto& array = out.get_ref<nlohmann::json::array_t&>();
+    SkipSpace();
+    if (_p < _end && *_p == ']') {
+      ++_p;
+      return true;
+    }
+    for (;;) {
+      if (!Value(array.emplace_back(), depth)) return false;
+      SkipSpace();
+      if (_p == _end) return false;
+      if (*_p == ']') {
+        ++_p;
+        return true;
+      }
+      if (*_p != ',') return false;
+      ++_p;
+      SkipSpace();
+    }
+  }
+
+  bool String(std::string& out) {
+    ++_p;  // the opening quote
+    const char* start = _p;
+    while (_p < _end) {
+      const auto c = static_cast<unsigned char>(*_p);
+      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+      ++_p;
+    }
+    out.assign(start, _p);
+    while (_p < _end) {
+      const auto c = static_cast<unsigned char>(*_p++);
+      if (c == '"') return true;
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c != '\\') {
+        out += static_cast<char>(c);
+        continue;
+      }
+      if (_p == _end) return false;
+      switch (*_p++) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        default: return false;  // \u and anything unknown
+      }
+    }
+    return false;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool Number(nlohmann::json& out) {
+    const char* start = _p;
+    const char* q = _p;
+    if (q < _end && *q == '-') ++q;
+    if (q == _end || !Digit(*q)) return false;
+    if (*q == '0') {
+      ++q;
+    } else {
+      while (q < _end && Digit(*q)) ++q;
+    }
+    bool whole = true;
+    if (q < _end && *q == '.') {
+      ++q;
+      if (q == _end || !Digit(*q)) return false;
+      while (q < _end && Digit(*q)) ++q;
+      whole = false;
+    }
+    if (q < _end && (*q == 'e' || *q == 'E')) {
+      ++q;
+      if (q < _end && (*q == '+' || *q == '-')) ++q;
+      if (q == _end || !Digit(*q)) return false;
+      while (q < _end && Digit(*q)) ++q;
+      whole = false;
+    }
+    _p = q;
+    if (whole && *start == '-') {
+      std::int64_t v = 0;
+      auto r = std::from_chars(start, q, v);
+      if (r.ec != std::errc() || r.ptr != q) return false;
+      out = v;
+    } else if (whole) {
+      std::uint64_t v = 0;
+      auto r = std::from_chars(start, q, v);
+      if (r.ec != std::errc() || r.ptr != q) return false;
+      out = v;
+    } else {
+      double v = 0;
+      auto r = std::from_chars(start, q, v);
+      if (r.ec != std::errc() || r.ptr != q) return false;
+      out = v;
+    }
+    return true;
+  }
+
+  const char* _p;
+  const char* _end;
+};
+
 }  // namespace
 
 bool ParseContentText(std::string_view text, nlohmann::json& out, std::string& error, std::string_view label) {
@@ -75,6 +265,11 @@ bool ParseContentText(std::string_view text, nlohmann::json& out, std::string& e
             std::to_string(ContentLimits::kMaxFileBytes) + ")";
     return false;
   }
+  try {
+    if (PlainJsonReader(text).Read(out)) return true;
+  } catch (const std::bad_alloc&) {
+  }
+  out = nullptr;
   if (!CheckDepth(text, error, label)) return false;
   try {
     out = nlohmann::json::parse(text.begin(), text.end());

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/json_file.h"
@@ -164,6 +168,66 @@ TEST_F(Loader, FilesBeyondTheLimitsAreRefusedWithTheirPlace) {
   nlohmann::json j;
   std::string error;
   EXPECT_TRUE(sb::ParseContentText(std::string(100, '[') + std::string(100, ']'), j, error, "ok.json")) << error;
+}
+
+// The same value of the same kind all the way down (nlohmann's == takes 1
+// and 1.0, or 1 and 1u, for equal).
+bool SameJson(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+      if (ia.key() != ib.key() || !SameJson(ia.value(), ib.value())) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!SameJson(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_number_float()) return std::memcmp(&a.get_ref<const double&>(), &b.get_ref<const double&>(), 8) == 0;
+  return a == b;
+}
+
+// Content text reads as the general JSON parser reads it: every shipped file,
+// and text that takes each turn of the reading (escapes, every kind of number,
+// what falls back to the general parser).
+TEST(ContentText, ReadsAsTheGeneralParserReadsIt) {
+  std::vector<std::string> texts = {
+      R"({"a": [1, -1, 0, -0, 1.0, -0.0, 2.5e3, 1E-2, 18446744073709551615, -9223372036854775808]})",
+      R"({"big": 18446744073709551616, "low": -9223372036854775809, "tiny": 1e-400})",
+      R"({"s": "tab\there \"q\" \\ \/ \b\f\n\r", "u": "\u00e9\ud83d\ude00", "raw": "cafÃ©", "e": ""})",
+      R"({"dup": 1, "dup": 2})",
+      " \t\r\n[true, false, null, {}, [], [[]], {\"k\": {}}] \n",
+      "\xef\xbb\xbf{\"bom\": 1}",
+      "\"just a string\"",
+      "7",
+      "-12",
+      "0.1",
+      std::string(100, '[') + std::string(100, ']'),
+  };
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::recursive_directory_iterator(SKYBRAWL_DEFAULT_CONTENT))
+    if (e.path().extension() == ".json") {
+      std::ifstream in(e.path(), std::ios::binary);
+      texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  ASSERT_GT(texts.size(), 100u);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    nlohmann::json ours;
+    std::string error;
+    ASSERT_TRUE(sb::ParseContentText(text, ours, error, "t.json")) << error;
+    EXPECT_TRUE(SameJson(ours, nlohmann::json::parse(text))) << ours.dump();
+  }
+  // Text the general parser refuses is refused with its message.
+  for (const char* bad : {"[1,]", "{\"a\" 1}", "[01]", "[1.]", "[-]", "[.5]", "[+1]", "{\"a\": tru}", "[1] x", "",
+                          "[\"\x01\"]", "[\"\\x\"]", "{\"a\": 1,}", "[1 2]", "[\"open"}) {
+    SCOPED_TRACE(bad);
+    nlohmann::json j;
+    std::string error;
+    EXPECT_FALSE(sb::ParseContentText(bad, j, error, "bad.json"));
+    EXPECT_EQ(error.rfind("bad.json: not valid JSON at line 1, column ", 0), 0u) << error;
+  }
 }
 
 TEST_F(Loader, ARequiredReferenceLeftEmptyRefusesTheFile) {
