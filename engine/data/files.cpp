@@ -1,5 +1,9 @@
 #include "engine/data/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,35 +19,43 @@ namespace {
 
 class PlainFiles : public FileSource {
  public:
+  // One open, one fstat and reads straight into the result: a level start
+  // reads a hundred and more files, and a stream's buffer, locale and
+  // second look-up of the path cost more than the reading.
   FileStatus Read(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) override {
-    // A folder opens as a stream on some systems and reads as nothing.
-    std::error_code ec;
-    const auto st = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return FileStatus::NotAFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Non-blocking, so a pipe where a file should be is refused rather than
+    // waited on; reads of a regular file do not change with it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
       error = "cannot open " + path + " (" + std::strerror(errno) + ")";
       return FileStatus::CannotRead;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size >= 0 && static_cast<unsigned long long>(size) > maxBytes) return FileStatus::TooLarge;
-    if (size < 0) {  // a stream that cannot tell its size: read to its end
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-      // One read of the known size rather than a character at a time: the
-      // sounds and scene files of a level start are a megabyte and more.
-      bytes.resize(static_cast<size_t>(size));
-      in.read(bytes.data(), size);
-      bytes.resize(static_cast<size_t>(in.gcount()));
-      // A file cut short since it was measured reads as what is left, as before.
-      if (in.eof()) in.clear(in.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
-    }
-    if (in.bad()) {
-      error = "cannot read " + path;
+    struct FdCloser {
+      int fd;
+      ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      error = "cannot read " + path + " (" + std::strerror(errno) + ")";
       return FileStatus::CannotRead;
     }
+    // A folder or a device where a file should be.
+    if (!S_ISREG(st.st_mode)) return FileStatus::NotAFile;
+    const auto size = static_cast<unsigned long long>(st.st_size);
+    if (size > maxBytes) return FileStatus::TooLarge;
+    bytes.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = "cannot read " + path;
+        return FileStatus::CannotRead;
+      }
+      if (n == 0) break;  // cut short since it was measured: what is left
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
     return FileStatus::Ok;
   }
   bool Exists(const std::string& path) override { return std::ifstream(path, std::ios::binary).good(); }

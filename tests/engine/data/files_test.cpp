@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,6 +115,32 @@ TEST(Files, PlainFilesAreTheDefaultSource) {
   EXPECT_NE(error.find("/nonexistent/skybrawl/file"), std::string::npos);
   EXPECT_FALSE(Files::ReadContent("build.json", bytes, error, 4));
   EXPECT_EQ(error, "build.json: larger than 4 bytes");
+}
+
+// Whatever stands where a file should is refused at once: a folder, a
+// device, and a pipe nobody writes to (which must not be waited on).
+TEST(Files, PlainFilesReadWholeFilesAndRefuseWhatIsNoFile) {
+  Files::SetSource(nullptr);
+  char dir[] = "/tmp/skybrawl-files-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/f.bin", pipe = std::string(dir) + "/pipe";
+  std::string big(70000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(big.data(), 1, big.size(), out);
+  std::fclose(out);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string bytes, error;
+  EXPECT_TRUE(Files::Read(file, bytes, error)) << error;
+  EXPECT_EQ(bytes, big);
+  for (const std::string& notAFile : {std::string(dir), pipe, std::string("/dev/null")}) {
+    EXPECT_FALSE(Files::Read(notAFile, bytes, error)) << notAFile;
+    EXPECT_EQ(error, notAFile + " is not a file (a folder?)");
+  }
+  EXPECT_FALSE(Files::Read(file, bytes, error, 69999));
+  EXPECT_EQ(error, file + " is larger than 69999 bytes");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
