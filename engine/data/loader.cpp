@@ -39,6 +39,45 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
+// An object's entries, found in one pass over it rather than a look-up per
+// key (a level builds thousands of objects). unknown: the first key the
+// object may not have, left for the caller to refuse once its place is set.
+struct ObjectEntries {
+  const Json* name = nullptr;
+  const Json* layer = nullptr;
+  const Json* active = nullptr;
+  const Json* tag = nullptr;
+  const Json* transform = nullptr;
+  const Json* rect = nullptr;
+  const Json* components = nullptr;
+  const Json* children = nullptr;
+  const Json* prefab = nullptr;     // instances only
+  const Json* overrides = nullptr;  // instances only
+  const std::string* unknown = nullptr;
+
+  ObjectEntries(const Json& j, bool instance) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const Json** slot = k == "name"                    ? &name
+                          : k == "layer"                 ? &layer
+                          : k == "active"                ? &active
+                          : k == "tag"                   ? &tag
+                          : k == "transform"             ? &transform
+                          : k == "rect"                  ? &rect
+                          : k == "components"            ? &components
+                          : k == "children"              ? &children
+                          : instance && k == "prefab"    ? &prefab
+                          : instance && k == "overrides" ? &overrides
+                                                         : nullptr;
+      if (slot) *slot = &it.value();
+      else if (!unknown) unknown = &k;
+    }
+  }
+  bool RefuseUnknown(ReadContext& ctx, const char* what) const {
+    return !unknown || ctx.FailMessage("unknown key '" + Shorten(*unknown) + "' in " + what);
+  }
+};
+
 class Builder {
  public:
   Builder(Scene& scene, int depth = 0) : _scene(scene), _depth(depth) {}
@@ -48,13 +87,13 @@ class Builder {
  private:
   GameObject* BuildPlain(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath);
   GameObject* BuildInstance(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath);
-  bool ReadCommon(const Json& j, GameObject& go, ReadContext& ctx);
+  bool ReadCommon(const ObjectEntries& e, GameObject& go, ReadContext& ctx);
   bool ReadTransform(const Json& j, Transform& t, ReadContext& ctx);
   bool ReadRect(const Json& j, GameObject& go, ReadContext& ctx);
   bool ReadComponent(const Json& j, GameObject& go, ReadContext& ctx);
   bool ReadFields(const Json& fields, Object& target, const TypeInfo& type, ReadContext& ctx);
-  bool ReadComponents(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path);
-  bool ReadChildren(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path);
+  bool ReadComponents(const ObjectEntries& e, GameObject& go, ReadContext& ctx, const std::string& path);
+  bool ReadChildren(const ObjectEntries& e, GameObject& go, ReadContext& ctx, const std::string& path);
   bool ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, const std::string& rootPath);
 
   Scene& _scene;
@@ -72,14 +111,19 @@ bool InWorld(Vec3 v, const Json& j, ReadContext& ctx) {
   return true;
 }
 
-bool ReadName(const Json& j, const char* key, std::string& out, ReadContext& ctx) {
-  if (!j[key].is_string()) return ctx.Fail(std::string("\"") + key + "\": a string", j[key]);
-  const std::string& s = j[key].get_ref<const std::string&>();
+// value: the entry named key.
+bool ReadNameValue(const Json& value, const char* key, std::string& out, ReadContext& ctx) {
+  if (!value.is_string()) return ctx.Fail(std::string("\"") + key + "\": a string", value);
+  const std::string& s = value.get_ref<const std::string&>();
   if (s.size() > ContentLimits::kMaxNameLength)
     return ctx.FailMessage(std::string("\"") + key + "\" '" + Shorten(s) + "' is longer than " +
                            std::to_string(ContentLimits::kMaxNameLength) + " characters");
   out = s;
   return true;
+}
+
+bool ReadName(const Json& j, const char* key, std::string& out, ReadContext& ctx) {
+  return ReadNameValue(j[key], key, out, ctx);
 }
 
 // A component type's customRead is its check of the values just read (a
@@ -188,38 +232,51 @@ bool Builder::ReadRect(const Json& j, GameObject& go, ReadContext& ctx) {
 }
 
 bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
-  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+  const Json* typeEntry = nullptr;
+  const Json* enabled = nullptr;
+  const Json* fields = nullptr;
+  const std::string* unknown = nullptr;
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "type") typeEntry = &it.value();
+      else if (k == "enabled") enabled = &it.value();
+      else if (k == "fields") fields = &it.value();
+      else if (!unknown) unknown = &k;
+    }
+  }
+  if (!typeEntry || !typeEntry->is_string())
     return ctx.Fail("a component {\"type\": \"Name\", \"fields\": {...}}", j);
   std::string typeName;
-  if (!ReadName(j, "type", typeName, ctx)) return false;
+  if (!ReadNameValue(*typeEntry, "type", typeName, ctx)) return false;
   ctx.SetComponent(typeName);
-  if (!CheckKeys(j, {"type", "enabled", "fields"}, ctx, "a component")) return false;
+  if (unknown) return ctx.FailMessage("unknown key '" + Shorten(*unknown) + "' in a component");
   const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
   if (!type) return ctx.FailMessage("unknown component type");
   if (!type->isComponent || !type->makeObject) return ctx.FailMessage("not a component type");
   std::unique_ptr<Object> obj = type->makeObject();
   auto* comp = static_cast<Component*>(obj.release());
   go.AttachComponent(std::unique_ptr<Component>(comp));
-  if (j.contains("enabled")) {
+  if (enabled) {
     ctx.SetField("enabled");
     bool e = true;
-    if (!FieldCodec<bool>::Read(j["enabled"], e, ctx)) return false;
+    if (!FieldCodec<bool>::Read(*enabled, e, ctx)) return false;
     comp->SetEnabled(e);
   }
-  if (j.contains("fields") && !ReadFields(j["fields"], *comp, *type, ctx)) return false;
+  if (fields && !ReadFields(*fields, *comp, *type, ctx)) return false;
   if (!RunChecks(*comp, *type, j, ctx)) return false;
   ctx.SetComponent("");
   return true;
 }
 
-bool Builder::ReadCommon(const Json& j, GameObject& go, ReadContext& ctx) {
-  if (j.contains("name")) {
+bool Builder::ReadCommon(const ObjectEntries& e, GameObject& go, ReadContext& ctx) {
+  if (e.name) {
     std::string name;
-    if (!ReadName(j, "name", name, ctx)) return false;
-    go.SetName(name);
+    if (!ReadNameValue(*e.name, "name", name, ctx)) return false;
+    if (name != go.Name()) go.SetName(name);
   }
-  if (j.contains("layer")) {
-    const Json& l = j["layer"];
+  if (e.layer) {
+    const Json& l = *e.layer;
     int layer = -1;
     if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
     else if (!detail::WholeAs(l, layer)) layer = -1;
@@ -227,34 +284,34 @@ bool Builder::ReadCommon(const Json& j, GameObject& go, ReadContext& ctx) {
       return ctx.FailMessage("unknown layer " + Shorten(l.dump()) + " (layers are named in layers.json)");
     go.SetLayer(layer);
   }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean()) return ctx.Fail("\"active\": true or false", j["active"]);
-    go.SetActive(j["active"].get<bool>());
+  if (e.active) {
+    if (!e.active->is_boolean()) return ctx.Fail("\"active\": true or false", *e.active);
+    go.SetActive(e.active->get<bool>());
   }
-  if (j.contains("tag")) {
+  if (e.tag) {
     std::string tag;
-    if (!ReadName(j, "tag", tag, ctx)) return false;
+    if (!ReadNameValue(*e.tag, "tag", tag, ctx)) return false;
     go.SetTag(tag);
   }
-  if (j.contains("transform") && !ReadTransform(j["transform"], go.GetTransform(), ctx)) return false;
-  if (j.contains("rect") && !ReadRect(j["rect"], go, ctx)) return false;
+  if (e.transform && !ReadTransform(*e.transform, go.GetTransform(), ctx)) return false;
+  if (e.rect && !ReadRect(*e.rect, go, ctx)) return false;
   return true;
 }
 
-bool Builder::ReadComponents(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path) {
-  if (!j.contains("components")) return true;
-  if (!j["components"].is_array()) return ctx.Fail("\"components\": an array", j["components"]);
-  for (const Json& c : j["components"]) {
+bool Builder::ReadComponents(const ObjectEntries& e, GameObject& go, ReadContext& ctx, const std::string& path) {
+  if (!e.components) return true;
+  if (!e.components->is_array()) return ctx.Fail("\"components\": an array", *e.components);
+  for (const Json& c : *e.components) {
     ctx.SetObjectPath(path);
     if (!ReadComponent(c, go, ctx)) return false;
   }
   return true;
 }
 
-bool Builder::ReadChildren(const Json& j, GameObject& go, ReadContext& ctx, const std::string& path) {
-  if (!j.contains("children")) return true;
-  if (!j["children"].is_array()) return ctx.Fail("\"children\": an array of objects", j["children"]);
-  for (const Json& c : j["children"])
+bool Builder::ReadChildren(const ObjectEntries& e, GameObject& go, ReadContext& ctx, const std::string& path) {
+  if (!e.children) return true;
+  if (!e.children->is_array()) return ctx.Fail("\"children\": an array of objects", *e.children);
+  for (const Json& c : *e.children)
     if (!BuildObject(c, &go.GetTransform(), ctx, path)) return false;
   return true;
 }
@@ -269,32 +326,29 @@ GameObject* Builder::BuildObject(const Json& j, Transform* parent, ReadContext& 
 }
 
 GameObject* Builder::BuildPlain(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath) {
-  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+  const ObjectEntries e(j, false);
+  std::string name = e.name && e.name->is_string() ? e.name->get<std::string>() : "GameObject";
   std::string path = JoinPath(parentPath, name);
   ctx.SetObjectPath(path);
   ctx.SetComponent("");
   ctx.SetField("");
-  if (!CheckKeys(j, {"name", "layer", "active", "tag", "transform", "rect", "components", "children"}, ctx,
-                 "an object"))
-    return nullptr;
-  GameObject& go = _scene.CreateUnbornObject(name, parent, j.contains("rect"));
-  if (!ReadCommon(j, go, ctx)) return nullptr;
-  if (!ReadComponents(j, go, ctx, path)) return nullptr;
-  if (!ReadChildren(j, go, ctx, path)) return nullptr;
+  if (!e.RefuseUnknown(ctx, "an object")) return nullptr;
+  GameObject& go = _scene.CreateUnbornObject(name, parent, e.rect != nullptr);
+  if (!ReadCommon(e, go, ctx)) return nullptr;
+  if (!ReadComponents(e, go, ctx, path)) return nullptr;
+  if (!ReadChildren(e, go, ctx, path)) return nullptr;
   return &go;
 }
 
 GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath) {
-  std::string shownName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  const ObjectEntries e(j, true);
+  std::string shownName = e.name && e.name->is_string() ? e.name->get<std::string>() : "";
   ctx.SetObjectPath(JoinPath(parentPath, shownName.empty() ? "(prefab instance)" : shownName));
   ctx.SetComponent("");
   ctx.SetField("");
-  if (!CheckKeys(j, {"prefab", "name", "layer", "active", "tag", "transform", "rect", "overrides", "components",
-                     "children"},
-                 ctx, "a prefab instance"))
-    return nullptr;
-  if (!j["prefab"].is_string()) {
-    ctx.Fail("\"prefab\": a content path", j["prefab"]);
+  if (!e.RefuseUnknown(ctx, "a prefab instance")) return nullptr;
+  if (!e.prefab->is_string()) {
+    ctx.Fail("\"prefab\": a content path", *e.prefab);
     return nullptr;
   }
   if (_depth >= kMaxPrefabDepth) {
@@ -302,7 +356,7 @@ GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext
     return nullptr;
   }
   std::string prefabPath;
-  if (!ReadName(j, "prefab", prefabPath, ctx)) return nullptr;
+  if (!ReadNameValue(*e.prefab, "prefab", prefabPath, ctx)) return nullptr;
   std::string err;
   auto* prefab = dynamic_cast<Prefab*>(Assets::Load(prefabPath, &err, TypeRegistry::Instance().Find("Prefab")));
   if (!prefab) {
@@ -324,19 +378,19 @@ GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext
   }
   std::string path = JoinPath(parentPath, shownName.empty() ? root->Name() : shownName);
   ctx.SetObjectPath(path);
-  if (!ReadCommon(j, *root, ctx)) return nullptr;
-  if (j.contains("overrides")) {
-    if (!j["overrides"].is_array()) {
-      ctx.Fail("\"overrides\": an array", j["overrides"]);
+  if (!ReadCommon(e, *root, ctx)) return nullptr;
+  if (e.overrides) {
+    if (!e.overrides->is_array()) {
+      ctx.Fail("\"overrides\": an array", *e.overrides);
       return nullptr;
     }
-    for (const Json& o : j["overrides"]) {
+    for (const Json& o : *e.overrides) {
       ctx.SetObjectPath(path);
       if (!ApplyOverride(o, *root, ctx, path)) return nullptr;
     }
   }
-  if (!ReadComponents(j, *root, ctx, path)) return nullptr;
-  if (!ReadChildren(j, *root, ctx, path)) return nullptr;
+  if (!ReadComponents(e, *root, ctx, path)) return nullptr;
+  if (!ReadChildren(e, *root, ctx, path)) return nullptr;
   return root;
 }
 
@@ -409,6 +463,7 @@ bool CheckRequired(GameObject& go, GameObject& root, ReadContext& ctx) {
   for (auto& c : go.Components()) {
     const TypeInfo* type = reg.TypeOf(*c);
     for (const TypeInfo* t = type; t; t = t->base) {
+      if (!t->hasRequired) continue;
       for (const FieldInfo& f : t->fields) {
         if (!f.required || f.isSet(c.get())) continue;
         std::vector<const GameObject*> chain;

@@ -76,6 +76,10 @@ struct TypeInfo {
   std::function<bool(Object& obj, ReadContext& ctx)> check;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // One of this type's own fields is required: the check of a loaded file
+  // looks at the fields of only such types (a level has thousands of
+  // components, a few dozen with a required field).
+  bool hasRequired = false;
 
   // Search this type, then its bases.
   const FieldInfo* FindField(std::string_view name) const;

@@ -104,6 +104,7 @@ class TypeBuilder {
     if (_info->fields.empty() || !_info->fields.back().isSet)
       detail::FailRegistration(_info->name + ": only a reference or a list of references can be required");
     _info->fields.back().required = true;
+    _info->hasRequired = true;
     return *this;
   }
 
