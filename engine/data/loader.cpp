@@ -78,9 +78,31 @@ struct ObjectEntries {
   }
 };
 
+// The components a build made whose types have a required field, with their
+// types: the only ones the check of required fields can refuse.
+struct NeedyComponent {
+  Component* component;
+  const TypeInfo* type;
+};
+using NeedyList = std::vector<NeedyComponent>;
+
+bool HasRequiredFields(const TypeInfo& type) {
+  for (const TypeInfo* t = &type; t; t = t->base)
+    if (t->hasRequired) return true;
+  return false;
+}
+
+bool AllRequiredSet(const NeedyList& needy) {
+  for (const NeedyComponent& n : needy)
+    for (const TypeInfo* t = n.type; t; t = t->base)
+      for (const FieldInfo& f : t->fields)
+        if (f.required && !f.isSet(n.component)) return false;
+  return true;
+}
+
 class Builder {
  public:
-  Builder(Scene& scene, int depth = 0) : _scene(scene), _depth(depth) {}
+  Builder(Scene& scene, NeedyList& needy, int depth = 0) : _scene(scene), _needy(needy), _depth(depth) {}
 
   GameObject* BuildObject(const Json& j, Transform* parent, ReadContext& ctx, const std::string& parentPath);
 
@@ -97,6 +119,7 @@ class Builder {
   bool ApplyOverride(const Json& o, GameObject& root, ReadContext& ctx, const std::string& rootPath);
 
   Scene& _scene;
+  NeedyList& _needy;
   int _depth;
 };
 
@@ -257,6 +280,7 @@ bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
   std::unique_ptr<Object> obj = type->makeObject();
   auto* comp = static_cast<Component*>(obj.release());
   go.AttachComponent(std::unique_ptr<Component>(comp));
+  if (HasRequiredFields(*type)) _needy.push_back({comp, type});
   if (enabled) {
     ctx.SetField("enabled");
     bool e = true;
@@ -365,7 +389,7 @@ GameObject* Builder::BuildInstance(const Json& j, Transform* parent, ReadContext
   }
   // The prefab's own references resolve inside the instance.
   ReadContext inner(prefabPath);
-  Builder nested(_scene, _depth + 1);
+  Builder nested(_scene, _needy, _depth + 1);
   inner.SetScope({&_scene, nullptr});
   GameObject* root = nested.BuildObject(prefab->Root(), parent, inner, "");
   if (!root) {
@@ -512,7 +536,8 @@ bool BuildSceneObjects(const Json& file, const std::string& label, Scene& scene,
     error = Shorten(label) + ": \"objects\" must be an array of objects";
     return false;
   }
-  Builder b(scene);
+  NeedyList needy;
+  Builder b(scene, needy);
   std::vector<GameObject*> roots;
   for (const Json& o : file["objects"]) {
     GameObject* root = b.BuildObject(o, nullptr, ctx, "");
@@ -526,6 +551,7 @@ bool BuildSceneObjects(const Json& file, const std::string& label, Scene& scene,
     error = ctx.Error();
     return false;
   }
+  if (AllRequiredSet(needy)) return true;
   for (GameObject* root : roots) {
     if (!CheckRequired(*root, *root, ctx)) {
       error = ctx.Error();
@@ -558,12 +584,15 @@ bool ContentLoader::BuildSceneFile(std::string_view contentPath, Scene& scene, s
 GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Transform* parent, std::string& error) {
   ReadContext ctx(prefab.Path().empty() ? prefab.Name() : prefab.Path());
   ctx.SetScope({&scene, nullptr});
-  Builder b(scene, 1);
+  NeedyList needy;
+  Builder b(scene, needy, 1);
   GameObject* root = nullptr;
   try {
     root = b.BuildObject(prefab.Root(), parent, ctx, "");
     if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
-    if (root && !CheckRequired(*root, *root, ctx)) root = nullptr;
+    // Only a component the build made with a required field can be
+    // refused; the walk in file order finds which, for the message.
+    if (root && !AllRequiredSet(needy) && !CheckRequired(*root, *root, ctx)) root = nullptr;
   } catch (const std::exception& e) {
     ctx.FailException(e);
     root = nullptr;
