@@ -68,13 +68,18 @@ void ReadContext::Defer(std::function<bool(ReadContext&)> fixup) {
 bool ReadContext::ResolveDeferred() {
   // Fixups may add fixups (a prefab instance made while resolving); index loop.
   for (size_t i = 0; i < _fixups.size(); ++i) {
-    Fixup f = _fixups[i];
+    // Moved out, not copied (a level resolves thousands): each runs once,
+    // and the list is cleared after; a fixup added meanwhile may move the list.
+    Fixup f = std::move(_fixups[i]);
     _scope = f.scope;
     _objectPath = f.objectPath;
     _component = f.component;
     _field = f.field;
     _indices.clear();
-    if (!f.fn(*this)) return false;
+    if (!f.fn(*this)) {
+      _fixups.clear();  // the file is refused; nothing is left to run twice
+      return false;
+    }
   }
   _fixups.clear();
   return true;
