@@ -30,6 +30,7 @@ void Layers::Reset() {
   Names().fill("");
   Names()[0] = "Default";
   Matrix().fill(0xFFFFFFFFu);
+  ++_version;
 }
 
 bool Layers::Load(const std::string& path, std::string& error) {
@@ -95,6 +96,7 @@ bool Layers::ShouldCollide(int a, int b) {
 }
 
 void Layers::SetCollision(int a, int b, bool collide) {
+  ++_version;
   if (collide) {
     Matrix()[a] |= 1u << b;
     Matrix()[b] |= 1u << a;

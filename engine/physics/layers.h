@@ -34,10 +34,13 @@ class Layers {
   static void SetCollision(int a, int b, bool collide);
   // Mask of every layer that a layer collides with.
   static LayerMask CollisionMaskOf(int layer);
+  // Moves on whenever the matrix may have changed, for those that keep answers of ShouldCollide.
+  static uint32_t Version() { return _version; }
 
  private:
   static std::array<std::string, kCount>& Names();
   static std::array<uint32_t, kCount>& Matrix();
+  static inline uint32_t _version = 0;
 };
 
 }  // namespace sb

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -13,6 +15,7 @@
 #include "engine/physics/detail/bullet_types.h"
 #include "engine/physics/detail/collider_bullet.h"
 #include "engine/physics/detail/rigidbody_bullet.h"
+#include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/log.h"
 
@@ -173,10 +176,125 @@ bool SettledInsideBoxTrigger(btBroadphasePair& pair) {
   return false;  // just came in: the narrowphase makes its first contact
 }
 
+// A pair of two simple shapes that only the broadphase's fattened bounds
+// hold together: its tight bounds lie further apart than the distance at
+// which Bullet makes or keeps a contact (the shorter reach of the two
+// shapes, as its manifolds take it), and its manifold is empty, so the
+// narrowphase would find nothing and change nothing. Compounds are left to
+// Bullet, which makes and drops their children's algorithms as it goes;
+// so is a pair whose manifold is still to come, so that manifolds come and
+// go (and the solver meets them) in the same order.
+bool ApartWithoutContacts(const btBroadphasePair& pair, const btCollisionDispatcher& dispatcher) {
+  if (!pair.m_algorithm) return false;
+  const btBroadphaseProxy* a = pair.m_pProxy0;
+  const btBroadphaseProxy* b = pair.m_pProxy1;
+  btScalar gap = 0;
+  for (int axis = 0; axis < 3; ++axis)
+    gap = std::max({gap, a->m_aabbMin[axis] - b->m_aabbMax[axis], b->m_aabbMin[axis] - a->m_aabbMax[axis]});
+  if (!(gap > 0)) return false;
+  const btCollisionShape* sa = static_cast<const btCollisionObject*>(a->m_clientObject)->getCollisionShape();
+  const btCollisionShape* sb = static_cast<const btCollisionObject*>(b->m_clientObject)->getCollisionShape();
+  if (sa->isCompound() || sb->isCompound()) return false;
+  btScalar reach = gContactBreakingThreshold;
+  if (dispatcher.getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)
+    reach = std::min(sa->getContactBreakingThreshold(gContactBreakingThreshold),
+                     sb->getContactBreakingThreshold(gContactBreakingThreshold));
+  // With room for the closest-point solver's own tolerance.
+  if (gap <= reach + 1e-3f) return false;
+  static thread_local btManifoldArray manifolds;
+  manifolds.resizeNoInitialize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  if (manifolds.size() == 0) return false;
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) return false;
+  return true;
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   if (SettledInsideBoxTrigger(pair)) return;
+  if (ApartWithoutContacts(pair, dispatcher)) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
+
+// New pairs are looked for once per step, as in Bullet's deferred mode, but
+// only around the proxies whose tree leaves changed since the last step
+// (they came in, left their fattened bounds, or came back from the tree of
+// those at rest), rather than by walking every recently moved proxy against
+// both trees again: a crowd in a zone, on a floor and among its own
+// capsules re-found each of those pairs on every step. The pairs held stay
+// the same: a pair of unchanged leaves overlaps as it did when one of them
+// last changed, and the filter answers about it as it did then, unless its
+// inputs changed for everyone at once (listeners came or went, the layer
+// matrix changed), when the step walks both trees as before. What changes
+// one object's answers (a body's children) asks for a Recheck of it.
+struct StepBroadphase : btDbvtBroadphase {
+  std::vector<btBroadphaseProxy*> changed;
+  uint64_t filterInputs = ~0ull;
+
+  btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
+                                 int mask, btDispatcher* dispatcher) override {
+    btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(lo, hi, shapeType, user, group, mask, dispatcher);
+    changed.push_back(proxy);
+    return proxy;
+  }
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    changed.erase(std::remove(changed.begin(), changed.end(), proxy), changed.end());
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+  void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
+    auto* proxy = static_cast<btDbvtProxy*>(p);
+    const bool wasAtRest = proxy->stage == STAGECOUNT;
+    const btDbvtVolume before = proxy->leaf->volume;
+    btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
+    const btDbvtVolume& after = proxy->leaf->volume;
+    if (wasAtRest || before.Mins() != after.Mins() || before.Maxs() != after.Maxs()) changed.push_back(p);
+  }
+  void Recheck(btBroadphaseProxy* proxy) { changed.push_back(proxy); }
+
+  struct PairAdder : btDbvt::ICollide {
+    btOverlappingPairCache* cache;
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+      if (na == nb) return;
+      auto* a = static_cast<btDbvtProxy*>(na->data);
+      auto* b = static_cast<btDbvtProxy*>(nb->data);
+      if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+      cache->addOverlappingPair(a, b);
+    }
+  };
+
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+    std::sort(changed.begin(), changed.end(),
+              [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m_uniqueId < b->m_uniqueId; });
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    const uint64_t inputs = (uint64_t{GameObject::ListenersVersion()} << 32) | Layers::Version();
+    // When most of the recently moved proxies left their bounds again (a
+    // volley of bullets in flight), one walk of both trees costs less than a
+    // walk for each.
+    const bool walkAll = inputs != filterInputs || 2 * changed.size() > static_cast<size_t>(m_sets[0].m_leaves);
+    filterInputs = inputs;
+    if (walkAll) {
+      changed.clear();
+      btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+      return;
+    }
+    PairAdder adder;
+    adder.cache = m_paircache;
+    for (btBroadphaseProxy* p : changed) {
+      btDbvtNode* leaf = static_cast<btDbvtProxy*>(p)->leaf;
+      // Two proxies at rest were never paired by the walk either.
+      if (static_cast<btDbvtProxy*>(p)->stage != STAGECOUNT)
+        m_sets[1].collideTTpersistentStack(m_sets[1].m_root, leaf, adder);
+      m_sets[0].collideTTpersistentStack(m_sets[0].m_root, leaf, adder);
+    }
+    changed.clear();
+    // The rest of the step as Bullet does it (tree upkeep, proxies coming to
+    // rest), with a clean-up that checks every pair, as after a full walk.
+    m_newpairs = std::numeric_limits<int>::max();
+    m_deferedcollide = false;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    m_deferedcollide = true;
+  }
+};
 
 }  // namespace
 
@@ -192,7 +310,7 @@ struct PhysicsWorld::Impl {
   }
   btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  StepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   detail::BulletWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerPairFilter filter;
@@ -463,6 +581,8 @@ void PhysicsWorld::Impl::AddChild(Collider& c, Rigidbody& rb) {
 void PhysicsWorld::BodyChildrenChanged(Rigidbody& rb) {
   PickBodyShape(rb);  // at once, also when parked: the body may point at a shape about to go
   _impl->world.updateSingleAabb(rb._bullet->body.get());
+  // What the body listens for may have changed with its children.
+  if (btBroadphaseProxy* proxy = rb._bullet->body->getBroadphaseHandle()) _impl->broadphase.Recheck(proxy);
   rb.ApplyMassAndFlags();
 }
 
@@ -818,7 +938,12 @@ void PhysicsWorld::SyncTransforms() {
   // body) and colliders of their own, each once and in registration order.
   m.draining.swap(m.moved);
   for (detail::SyncWatch* w : m.draining) w->queued = false;
-  for (detail::SyncWatch* w : m.polled) m.draining.push_back(w);
+  // A follower whose version stands where the last sync left it has not
+  // moved, nor has anything above it or that it follows: there is nothing
+  // to place or measure. Queries sync many times a frame, and a crowd's
+  // weapons and hands follow bones.
+  for (detail::SyncWatch* w : m.polled)
+    if (w->on && w->on->Version() != w->polledAt) m.draining.push_back(w);
   m.syncBodies.clear();
   m.syncColliders.clear();
   for (detail::SyncWatch* w : m.draining) {
@@ -828,6 +953,7 @@ void PhysicsWorld::SyncTransforms() {
       w->polled = true;
       m.polled.push_back(w);
     }
+    if (w->polled) w->polledAt = w->on->Version();
     if (w->body) {
       m.syncBodies.push_back(w->body);
     } else if (Collider* c = w->collider; c->_childIndex >= 0 && c->_body) {
@@ -846,8 +972,9 @@ void PhysicsWorld::SyncTransforms() {
   for (Rigidbody* rb : m.syncBodies) {
     if (rb->_parked || !rb->_bullet->body) continue;  // placed when it comes back
     const Transform& t = rb->GetTransform();
-    if (t.Version() != rb->_seenVersion) {
-      rb->_seenVersion = t.Version();
+    // Versions are summed up the hierarchy: worked out once each.
+    if (const uint32_t version = t.Version(); version != rb->_seenVersion) {
+      rb->_seenVersion = version;
       btTransform pose = ToBt(t.Position(), t.Rotation()) * ToBt(rb->_shapeOffsetPosition, rb->_shapeOffsetRotation);
       rb->_bullet->body->setWorldTransform(pose);
       if (!rb->_isKinematic) {
@@ -860,8 +987,9 @@ void PhysicsWorld::SyncTransforms() {
     bool childMoved = false;
     for (Collider* c : rb->_colliders) {
       const Transform& ct = c->GetTransform();
-      if (ct.Version() == c->_seenVersion) continue;
-      c->_seenVersion = ct.Version();
+      const uint32_t version = ct.Version();
+      if (version == c->_seenVersion) continue;
+      c->_seenVersion = version;
       if (ct.LossyScale() != c->_builtScale) {
         Refresh(*c);
         childMoved = true;
@@ -883,8 +1011,9 @@ void PhysicsWorld::SyncTransforms() {
   for (Collider* c : m.syncColliders) {
     if (!c->_bullet->object || c->_parked || c->_world != this) continue;
     const Transform& t = c->GetTransform();
-    if (t.Version() == c->_seenVersion) continue;
-    c->_seenVersion = t.Version();
+    const uint32_t version = t.Version();
+    if (version == c->_seenVersion) continue;
+    c->_seenVersion = version;
     if (t.LossyScale() != c->_builtScale) {
       Refresh(*c);
       continue;

@@ -21,6 +21,7 @@ struct SyncWatch final : TransformWatch {
   uint32_t order = 0;  // place in the world's live lists, for a stable sync order
   bool queued = false;
   bool polled = false;  // follows something, so it is looked at on every sync
+  uint32_t polledAt = 0;  // its transform's Version() when a sync last looked
 };
 
 inline void SyncWatch::Moved() {

@@ -231,5 +231,68 @@ TEST_F(ContactsTest, MadeATriggerAtRunTimeItReportsTriggerContacts) {
   EXPECT_TRUE(log->collisionExits.empty()) << "the switch ends the collision silently";
 }
 
+// The broadphase looks again only around what moved out of its fattened
+// bounds; a pair whose filter answer changes while both sides stay put must
+// still be found, and one kept only by those bounds must still come and go.
+TEST_F(ContactsTest, APairTheFilterTurnedDownIsFoundOnceItsSideListensWithoutMoving) {
+  Box("Wall", Vec3(0), Vec3(2));
+  GameObject& walker = Ball("Walker", Vec3(0.5f, 0, 0));
+  walker.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  // Already a compound of two, so that a third child keeps its shape type.
+  scene.CreateObject("Foot", &walker.GetTransform()).AddComponent<SphereCollider>();
+  GameObject& hand = scene.CreateObject("Hand", &walker.GetTransform());
+  auto* handCollider = hand.AddComponent<SphereCollider>();
+  auto* handLog = hand.AddComponent<ContactRecorder>();
+  handCollider->SetEnabled(false);
+  // Nudged within its bounds every step, the walker's leaf never changes.
+  float x = 0.5f;
+  auto nudge = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      x += 0.001f;
+      walker.GetTransform().SetPosition(Vec3(x, 0, 0));
+      Steps(1);
+    }
+  };
+  nudge(3);
+  EXPECT_EQ(Physics().TouchingPairCount(), 0u) << "a quiet body on a quiet wall";
+  handCollider->SetEnabled(true);  // the body now carries a listener
+  nudge(2);
+  EXPECT_EQ(handLog->collisionEnters, std::vector<std::string>{"Wall"});
+}
+
+TEST_F(ContactsTest, LayersMadeToCollideAgainTouchWithoutMoving) {
+  Layers::Reset();
+  Layers::SetCollision(8, 8, false);
+  BuildZoneAndMover();
+  zone->SetLayer(8);
+  mover->SetLayer(8);
+  zone->GetComponent<Collider>()->SetEnabled(false);
+  zone->GetComponent<Collider>()->SetEnabled(true);
+  mover->GetComponent<Collider>()->SetEnabled(false);
+  mover->GetComponent<Collider>()->SetEnabled(true);
+  WalkMover(0.3f, 0.32f, 4);
+  EXPECT_TRUE(zoneLog->triggerEnters.empty());
+  Layers::SetCollision(8, 8, true);
+  WalkMover(0.32f, 0.33f, 2);
+  EXPECT_EQ(zoneLog->triggerEnters, std::vector<std::string>{"Mover"});
+  Layers::Reset();
+}
+
+TEST_F(ContactsTest, APairHeldOnlyByFattenedBoundsLeavesAndComesBack) {
+  // The zone spans x in [-1, 1]; the mover's radius is 0.5. At -1.56 the two
+  // are 0.06 apart: no contact, but the mover's fattened bounds still reach.
+  BuildZoneAndMover();
+  const float path[] = {-1.3f, -1.56f, -1.56f, -1.56f, -1.3f, -1.3f, -1.56f, -1.56f, -5.0f};
+  std::vector<int> enters, exits;
+  for (float at : path) {
+    mover->GetTransform().SetPosition(Vec3(at, 0, 0));
+    Steps(1);
+    enters.push_back(static_cast<int>(zoneLog->triggerEnters.size()));
+    exits.push_back(static_cast<int>(zoneLog->triggerExits.size()));
+  }
+  EXPECT_EQ(enters, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(exits, (std::vector<int>{0, 1, 1, 1, 1, 1, 2, 2, 2}));
+}
+
 }  // namespace
 }  // namespace sb::test
