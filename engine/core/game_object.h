@@ -23,7 +23,13 @@ class GameObject : public Object {
   Scene& GetScene() const { return *_scene; }
 
   int Layer() const { return _layer; }
-  void SetLayer(int layer) { _layer = layer; }
+  void SetLayer(int layer) {
+    if (layer == _layer) return;
+    _layer = layer;
+    ++_layerChanges;
+  }
+  // Grows whenever any object's layer changes (physics finds pairs anew).
+  static uint32_t LayerChanges() { return _layerChanges; }
   bool ActiveSelf() const { return _activeSelf; }
   bool ActiveInHierarchy() const { return _activeInHierarchy; }
   // Runs the enable or disable steps of every component below whose
@@ -97,6 +103,7 @@ class GameObject : public Object {
   bool _born = false;  // its scene has run the creation steps for it
   mutable int8_t _wantsCollisions = -1;  // -1: not worked out since the components changed
   static inline uint32_t _listenersVersion = 0;
+  static inline uint32_t _layerChanges = 0;
   void ComponentsChanged() {
     _wantsCollisions = -1;
     ++_listenersVersion;

@@ -225,7 +225,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // the same: a pair of unchanged leaves overlaps as it did when one of them
 // last changed, and the filter answers about it as it did then, unless its
 // inputs changed for everyone at once (listeners came or went, the layer
-// matrix changed), when the step walks both trees as before. What changes
+// matrix or an object's layer changed), when the step walks both trees as
+// before. What changes
 // one object's answers (a body's children) asks for a Recheck of it.
 struct StepBroadphase : btDbvtBroadphase {
   std::vector<btBroadphaseProxy*> changed;
@@ -266,7 +267,8 @@ struct StepBroadphase : btDbvtBroadphase {
     std::sort(changed.begin(), changed.end(),
               [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m_uniqueId < b->m_uniqueId; });
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    const uint64_t inputs = (uint64_t{GameObject::ListenersVersion()} << 32) | Layers::Version();
+    const uint64_t inputs = (uint64_t{GameObject::ListenersVersion()} << 32) |
+                            (Layers::Version() + uint64_t{GameObject::LayerChanges()});
     // When most of the recently moved proxies left their bounds again (a
     // volley of bullets in flight), one walk of both trees costs less than a
     // walk for each.

@@ -278,6 +278,24 @@ TEST_F(ContactsTest, LayersMadeToCollideAgainTouchWithoutMoving) {
   Layers::Reset();
 }
 
+TEST_F(ContactsTest, AnObjectMovedToALayerThatCollidesTouchesWithoutMoving) {
+  Layers::Reset();
+  Layers::SetCollision(8, 9, false);
+  BuildZoneAndMover();
+  zone->SetLayer(8);
+  mover->SetLayer(9);
+  zone->GetComponent<Collider>()->SetEnabled(false);
+  zone->GetComponent<Collider>()->SetEnabled(true);
+  mover->GetComponent<Collider>()->SetEnabled(false);
+  mover->GetComponent<Collider>()->SetEnabled(true);
+  WalkMover(0.3f, 0.32f, 4);
+  EXPECT_TRUE(zoneLog->triggerEnters.empty());
+  mover->SetLayer(8);
+  WalkMover(0.32f, 0.33f, 2);
+  EXPECT_EQ(zoneLog->triggerEnters, std::vector<std::string>{"Mover"});
+  Layers::Reset();
+}
+
 TEST_F(ContactsTest, APairHeldOnlyByFattenedBoundsLeavesAndComesBack) {
   // The zone spans x in [-1, 1]; the mover's radius is 0.5. At -1.56 the two
   // are 0.06 apart: no contact, but the mover's fattened bounds still reach.
