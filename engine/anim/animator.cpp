@@ -524,7 +524,13 @@ void Animator::SampleState(const AnimatorState& s, double time, std::vector<Pose
       const BoneTrack& tr = tracks[i];
       Pose& p = pose[b];
       if (!tr.position.empty()) p.position = Mix(p.position, AnimationClip::Sample(tr.position, t), f);
-      if (!tr.rotation.empty()) p.rotation = glm::slerp(p.rotation, AnimationClip::Sample(tr.rotation, t), f);
+      if (!tr.rotation.empty()) {
+        const Quat q = AnimationClip::Sample(tr.rotation, t);
+        // At full weight the sample replaces what lies below, on the same
+        // side of the sphere a blend would have taken.
+        if (f >= 1) p.rotation = glm::dot(p.rotation, q) < 0 ? -q : q;
+        else p.rotation = glm::slerp(p.rotation, q, f);
+      }
       if (!tr.scale.empty()) p.scale = Mix(p.scale, AnimationClip::Sample(tr.scale, t), f);
     }
     const auto& shapeTracks = clip->BlendShapeTracks();
