@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/animation_system.h"
 #include "engine/core/game_object.h"
@@ -18,6 +19,11 @@ const std::vector<AnimatorControllerParameter> kNoParameters;
 constexpr double kMaxPassesPerFrame = 8;
 
 Vec3 Mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 Animator::~Animator() = default;
@@ -593,14 +599,21 @@ void Animator::EvaluatePose() {
     Bone& bone = _bones[b];
     if (!bone.transform || !bone.life || !bone.life->alive) continue;
     const Pose& p = _pose[b];
-    constexpr uint8_t kBoth = AnimatorController::kPosition | AnimatorController::kRotation;
-    if ((bone.channels & kBoth) == kBoth) {
-      bone.transform->SetLocalPositionAndRotation(p.position, p.rotation);
+    Transform& t = *bone.transform;
+    // A channel that comes out as the bone holds it already (a bone at rest,
+    // a held key) is not written: no new version, no watcher told, nothing
+    // below it placed again. Compared bit for bit, as the setter would store
+    // it (rotations normalised).
+    const bool position = (bone.channels & AnimatorController::kPosition) && !SameBits(t.LocalPosition(), p.position);
+    const bool rotation =
+        (bone.channels & AnimatorController::kRotation) && !SameBits(t.LocalRotation(), glm::normalize(p.rotation));
+    if (position && rotation) {
+      t.SetLocalPositionAndRotation(p.position, p.rotation);
     } else {
-      if (bone.channels & AnimatorController::kPosition) bone.transform->SetLocalPosition(p.position);
-      if (bone.channels & AnimatorController::kRotation) bone.transform->SetLocalRotation(p.rotation);
+      if (position) t.SetLocalPosition(p.position);
+      if (rotation) t.SetLocalRotation(p.rotation);
     }
-    if (bone.channels & AnimatorController::kScale) bone.transform->SetLocalScale(p.scale);
+    if ((bone.channels & AnimatorController::kScale) && !SameBits(t.LocalScale(), p.scale)) t.SetLocalScale(p.scale);
   }
   for (size_t i = 0; i < ns; ++i) {
     Shape& s = _shapes[i];
