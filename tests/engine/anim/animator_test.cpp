@@ -390,5 +390,20 @@ TEST_F(AnimatorTest, BonesNoClipAnimatesAreLeftToGameCode) {
   EXPECT_EQ(spineT->LocalPosition(), Vec3(0, 5, 0));
 }
 
+TEST_F(AnimatorTest, AHeldKeyIsWrittenAgainOverWhatTheGameSetBetweenAdvances) {
+  auto held = YawClip("Hips/Spine", 30);
+  AnimatorController c;
+  c.AddState(c.AddLayer("Base"), "Held", held.get());
+  Attach(c);
+  world.Step(0.25f);
+  EXPECT_NEAR(Yaw(*spineT), 30, 1e-3);
+  const uint32_t version = spineT->Version();
+  world.Step(0.25f);  // the same pose again: nothing written
+  EXPECT_EQ(spineT->Version(), version);
+  spineT->SetLocalRotation(QuatFromEuler({0, -50, 0}));
+  world.Step(0.25f);
+  EXPECT_NEAR(Yaw(*spineT), 30, 1e-3);
+}
+
 }  // namespace
 }  // namespace sb
