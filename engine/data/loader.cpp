@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -24,14 +26,34 @@ namespace {
 // Prefabs may nest; a prefab that contains itself would never end.
 constexpr int kMaxPrefabDepth = 16;
 
+bool RefuseUnknownKey(const std::string* key, ReadContext& ctx, const char* what) {
+  return !key || ctx.FailMessage("unknown key '" + Shorten(*key) + "' in " + what);
+}
+
 bool CheckKeys(const Json& j, std::initializer_list<const char*> allowed, ReadContext& ctx, const char* what) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
     for (const char* a : allowed)
       if (it.key() == a) ok = true;
-    if (!ok) return ctx.FailMessage("unknown key '" + Shorten(it.key()) + "' in " + what);
+    if (!ok) return RefuseUnknownKey(&it.key(), ctx, what);
   }
   return true;
+}
+
+// The entries of an object that slots name, found in one pass over it
+// rather than a look-up per key (a level builds thousands of objects and
+// components). Returns the first key it may not have (a slot left null
+// refuses its key too), for the caller to refuse once its place is set.
+using EntrySlot = std::pair<std::string_view, const Json**>;
+const std::string* FindEntries(const Json& j, std::initializer_list<EntrySlot> slots) {
+  const std::string* unknown = nullptr;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const auto slot = std::find_if(slots.begin(), slots.end(), [&](const EntrySlot& s) { return s.first == k; });
+    if (slot != slots.end() && slot->second) *slot->second = &it.value();
+    else if (!unknown) unknown = &k;
+  }
+  return unknown;
 }
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
@@ -39,9 +61,7 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
-// An object's entries, found in one pass over it rather than a look-up per
-// key (a level builds thousands of objects). unknown: the first key the
-// object may not have, left for the caller to refuse once its place is set.
+// An object's entries; unknown: the first key it may not have.
 struct ObjectEntries {
   const Json* name = nullptr;
   const Json* layer = nullptr;
@@ -55,27 +75,18 @@ struct ObjectEntries {
   const Json* overrides = nullptr;  // instances only
   const std::string* unknown = nullptr;
 
-  ObjectEntries(const Json& j, bool instance) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
-      const Json** slot = k == "name"                    ? &name
-                          : k == "layer"                 ? &layer
-                          : k == "active"                ? &active
-                          : k == "tag"                   ? &tag
-                          : k == "transform"             ? &transform
-                          : k == "rect"                  ? &rect
-                          : k == "components"            ? &components
-                          : k == "children"              ? &children
-                          : instance && k == "prefab"    ? &prefab
-                          : instance && k == "overrides" ? &overrides
-                                                         : nullptr;
-      if (slot) *slot = &it.value();
-      else if (!unknown) unknown = &k;
-    }
-  }
-  bool RefuseUnknown(ReadContext& ctx, const char* what) const {
-    return !unknown || ctx.FailMessage("unknown key '" + Shorten(*unknown) + "' in " + what);
-  }
+  ObjectEntries(const Json& j, bool instance)
+      : unknown(FindEntries(j, {{"name", &name},
+                                {"layer", &layer},
+                                {"active", &active},
+                                {"tag", &tag},
+                                {"transform", &transform},
+                                {"rect", &rect},
+                                {"components", &components},
+                                {"children", &children},
+                                {"prefab", instance ? &prefab : nullptr},
+                                {"overrides", instance ? &overrides : nullptr}})) {}
+  bool RefuseUnknown(ReadContext& ctx, const char* what) const { return RefuseUnknownKey(unknown, ctx, what); }
 };
 
 // The components a build made whose types have a required field, with their
@@ -258,22 +269,14 @@ bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
   const Json* typeEntry = nullptr;
   const Json* enabled = nullptr;
   const Json* fields = nullptr;
-  const std::string* unknown = nullptr;
-  if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
-      if (k == "type") typeEntry = &it.value();
-      else if (k == "enabled") enabled = &it.value();
-      else if (k == "fields") fields = &it.value();
-      else if (!unknown) unknown = &k;
-    }
-  }
+  const std::string* unknown =
+      j.is_object() ? FindEntries(j, {{"type", &typeEntry}, {"enabled", &enabled}, {"fields", &fields}}) : nullptr;
   if (!typeEntry || !typeEntry->is_string())
     return ctx.Fail("a component {\"type\": \"Name\", \"fields\": {...}}", j);
   std::string typeName;
   if (!ReadNameValue(*typeEntry, "type", typeName, ctx)) return false;
   ctx.SetComponent(typeName);
-  if (unknown) return ctx.FailMessage("unknown key '" + Shorten(*unknown) + "' in a component");
+  if (!RefuseUnknownKey(unknown, ctx, "a component")) return false;
   const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
   if (!type) return ctx.FailMessage("unknown component type");
   if (!type->isComponent || !type->makeObject) return ctx.FailMessage("not a component type");

@@ -96,6 +96,10 @@ TEST_F(Loader, BadDataIsRefusedWithItsPlace) {
        "scenes/bad.json: object 'A': unknown layer \"Lava\" (layers are named in layers.json)"},
       {R"({"type": "Scene", "objects": [{"name": "A", "colour": 1}]})",
        "scenes/bad.json: object 'A': unknown key 'colour' in an object"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "overrides": []}]})",
+       "scenes/bad.json: object 'A': unknown key 'overrides' in an object"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "on": true}]}]})",
+       "scenes/bad.json: object 'A', component 'TestRecorder': unknown key 'on' in a component"},
       {R"({"type": "Scene", "objects": [{"name": "B", "components": [{"type": "TestRecorder", "fields": {"Poked": [{"target": "B", "method": "Explode"}]}}]}]})",
        "scenes/bad.json: object 'B', component 'TestRecorder', field 'Poked[0]': object 'B' has no component with a "
        "bindable method 'Explode'"},
