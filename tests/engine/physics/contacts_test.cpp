@@ -24,6 +24,16 @@ class ContactsTest : public PhysicsTest {
     mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
     moverLog = mover->AddComponent<ContactRecorder>();
   }
+  // The same, on layers of their own, each collider taken in again on its layer.
+  void BuildZoneAndMoverOnLayers(int zoneLayer, int moverLayer) {
+    BuildZoneAndMover();
+    zone->SetLayer(zoneLayer);
+    mover->SetLayer(moverLayer);
+    for (GameObject* go : {zone, mover}) {
+      go->GetComponent<Collider>()->SetEnabled(false);
+      go->GetComponent<Collider>()->SetEnabled(true);
+    }
+  }
   void WalkMover(float from, float to, int steps) {
     for (int i = 0; i <= steps; ++i) {
       mover->GetTransform().SetPosition(Vec3(from + (to - from) * i / steps, 0, 0));
@@ -204,13 +214,7 @@ TEST_F(ContactsTest, LayersThatIgnoreEachOtherNeverTouch) {
   Layers::Reset();
   // Layer 8 ignores itself for this test only.
   Layers::SetCollision(8, 8, false);
-  BuildZoneAndMover();
-  zone->SetLayer(8);
-  mover->SetLayer(8);
-  zone->GetComponent<Collider>()->SetEnabled(false);
-  zone->GetComponent<Collider>()->SetEnabled(true);
-  mover->GetComponent<Collider>()->SetEnabled(false);
-  mover->GetComponent<Collider>()->SetEnabled(true);
+  BuildZoneAndMoverOnLayers(8, 8);
   WalkMover(-5, 5, 20);
   EXPECT_TRUE(zoneLog->triggerEnters.empty());
   Layers::Reset();
@@ -263,13 +267,7 @@ TEST_F(ContactsTest, APairTheFilterTurnedDownIsFoundOnceItsSideListensWithoutMov
 TEST_F(ContactsTest, LayersMadeToCollideAgainTouchWithoutMoving) {
   Layers::Reset();
   Layers::SetCollision(8, 8, false);
-  BuildZoneAndMover();
-  zone->SetLayer(8);
-  mover->SetLayer(8);
-  zone->GetComponent<Collider>()->SetEnabled(false);
-  zone->GetComponent<Collider>()->SetEnabled(true);
-  mover->GetComponent<Collider>()->SetEnabled(false);
-  mover->GetComponent<Collider>()->SetEnabled(true);
+  BuildZoneAndMoverOnLayers(8, 8);
   WalkMover(0.3f, 0.32f, 4);
   EXPECT_TRUE(zoneLog->triggerEnters.empty());
   Layers::SetCollision(8, 8, true);
@@ -281,13 +279,7 @@ TEST_F(ContactsTest, LayersMadeToCollideAgainTouchWithoutMoving) {
 TEST_F(ContactsTest, AnObjectMovedToALayerThatCollidesTouchesWithoutMoving) {
   Layers::Reset();
   Layers::SetCollision(8, 9, false);
-  BuildZoneAndMover();
-  zone->SetLayer(8);
-  mover->SetLayer(9);
-  zone->GetComponent<Collider>()->SetEnabled(false);
-  zone->GetComponent<Collider>()->SetEnabled(true);
-  mover->GetComponent<Collider>()->SetEnabled(false);
-  mover->GetComponent<Collider>()->SetEnabled(true);
+  BuildZoneAndMoverOnLayers(8, 9);
   WalkMover(0.3f, 0.32f, 4);
   EXPECT_TRUE(zoneLog->triggerEnters.empty());
   mover->SetLayer(8);
