@@ -139,6 +139,17 @@ struct LayerPairFilter : btOverlapFilterCallback {
   }
 };
 
+// What the manifolds of a pair with an algorithm hold.
+enum class Manifolds { None, Empty, Touching };
+Manifolds ManifoldsOf(const btBroadphasePair& pair) {
+  static thread_local btManifoldArray manifolds;
+  manifolds.resizeNoInitialize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) return Manifolds::Touching;
+  return manifolds.size() > 0 ? Manifolds::Empty : Manifolds::None;
+}
+
 // A pair that a box trigger holds wholly inside it, and has touched since
 // it came in, stays touching without asking the narrowphase: the enemies
 // standing in their platforms' zones cost a penetration solve each, every
@@ -168,12 +179,7 @@ bool SettledInsideBoxTrigger(btBroadphasePair& pair) {
     if (std::fabs(local.x()) >= half.x() || std::fabs(local.y()) >= half.y() || std::fabs(local.z()) >= half.z())
       return false;
   }
-  static thread_local btManifoldArray manifolds;
-  manifolds.resizeNoInitialize(0);
-  pair.m_algorithm->getAllContactManifolds(manifolds);
-  for (int i = 0; i < manifolds.size(); ++i)
-    if (manifolds[i]->getNumContacts() > 0) return true;
-  return false;  // just came in: the narrowphase makes its first contact
+  return ManifoldsOf(pair) == Manifolds::Touching;  // else just came in: the narrowphase makes its first contact
 }
 
 // A pair of two simple shapes that only the broadphase's fattened bounds
@@ -201,13 +207,7 @@ bool ApartWithoutContacts(const btBroadphasePair& pair, const btCollisionDispatc
                      sb->getContactBreakingThreshold(gContactBreakingThreshold));
   // With room for the closest-point solver's own tolerance.
   if (gap <= reach + 1e-3f) return false;
-  static thread_local btManifoldArray manifolds;
-  manifolds.resizeNoInitialize(0);
-  pair.m_algorithm->getAllContactManifolds(manifolds);
-  if (manifolds.size() == 0) return false;
-  for (int i = 0; i < manifolds.size(); ++i)
-    if (manifolds[i]->getNumContacts() > 0) return false;
-  return true;
+  return ManifoldsOf(pair) == Manifolds::Empty;
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -226,8 +226,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // last changed, and the filter answers about it as it did then, unless its
 // inputs changed for everyone at once (listeners came or went, the layer
 // matrix or an object's layer changed), when the step walks both trees as
-// before. What changes
-// one object's answers (a body's children) asks for a Recheck of it.
+// before. What changes one object's answers (a body's children) asks for a
+// Recheck of it.
 struct StepBroadphase : btDbvtBroadphase {
   std::vector<btBroadphaseProxy*> changed;
   uint64_t filterInputs = ~0ull;
