@@ -291,18 +291,21 @@ std::unique_ptr<Mesh> Mesh::Create(const PrimitiveDesc& d) {
   return CreateBox(d.size);
 }
 
-Mesh* Mesh::Builtin(PrimitiveShape shape) {
-  std::string path = std::string("builtin/") + PrimitiveShapeName(shape);
+Mesh* Mesh::Kept(const std::string& path, const PrimitiveDesc& d) {
   if (auto* m = dynamic_cast<Mesh*>(Assets::Find(path))) return m;
+  auto mesh = Create(d);
+  mesh->SetName(path);
+  return static_cast<Mesh*>(Assets::Add(path, std::move(mesh)));
+}
+
+Mesh* Mesh::Builtin(PrimitiveShape shape) {
   PrimitiveDesc d;
   d.shape = shape;
   d.segments = 24;
   d.rings = 16;
   if (shape == PrimitiveShape::Cone) d.height = 1;
   if (shape == PrimitiveShape::Plane) d.size = Vec3(10, 0, 10);
-  auto mesh = Create(d);
-  mesh->SetName(path);
-  return static_cast<Mesh*>(Assets::Add(path, std::move(mesh)));
+  return Kept(std::string("builtin/") + PrimitiveShapeName(shape), d);
 }
 
 Mesh* Mesh::SharedPrimitive(const PrimitiveDesc& d) {
@@ -317,10 +320,7 @@ Mesh* Mesh::SharedPrimitive(const PrimitiveDesc& d) {
   std::snprintf(key, sizeof key, "builtin/primitive/%s/%x,%x,%x/%x/%x/%x/%d/%d", PrimitiveShapeName(d.shape),
                 bits(d.size.x), bits(d.size.y), bits(d.size.z), bits(d.radius), bits(d.height), bits(d.rounding),
                 d.segments, d.rings);
-  if (auto* m = dynamic_cast<Mesh*>(Assets::Find(key))) return m;
-  auto mesh = Create(d);
-  mesh->SetName(key);
-  return static_cast<Mesh*>(Assets::Add(key, std::move(mesh)));
+  return Kept(key, d);
 }
 
 static const char* const kShapeNames[] = {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Quad", "RoundedBox"};

@@ -103,6 +103,9 @@ class Mesh : public Asset {
   static Mesh* SharedPrimitive(const PrimitiveDesc& desc);
 
  private:
+  // The mesh kept in Assets under path, built from d the first time.
+  static Mesh* Kept(const std::string& path, const PrimitiveDesc& d);
+
   std::vector<BlendShape> _blendShapes;
   Bounds _bounds;
   uint32_t _version = 1;
