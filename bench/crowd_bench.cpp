@@ -47,6 +47,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kArenaSide = 14.0f;  // the real arena, for 40 enemies
+// Frames played before measuring (30 s), and frames measured (10 s).
+constexpr int kSettleFrames = 1800;
+constexpr int kMeasuredFrames = 600;
 // Mixed kinds, taken in turn: two punchers for each gun enemy of each kind.
 constexpr const char* kTemplates[] = {"prefabs/puncher.json", "prefabs/big_gunner.json", "prefabs/puncher.json",
                                       "prefabs/super_big_gunner.json", "prefabs/sniper.json"};
@@ -109,7 +112,11 @@ void BM_Crowd(benchmark::State& state) {
     hero.GetTransform().SetPosition(centre + sb::Vec3(radius * std::sin(a), 0, radius * std::cos(a)));
     world.Step(kFrame);
   };
-  for (int i = 0; i < 300; ++i) walk();  // every buffer has grown, every enemy has run and punched
+  // A crowd this big takes a while to close in on the hero and bunch up
+  // behind him, and a bunched crowd costs more (at 500, about 2.5 times the
+  // first seconds' cost), so the measured frames start once it has: each run
+  // then measures the same frames of play.
+  for (int i = 0; i < kSettleFrames; ++i) walk();
 
   uint64_t frames = 0, buildingFrames = 0, steadyAllocs = 0;
   double seconds = 0;
@@ -137,7 +144,7 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["peakMiB"] = bench::PeakResidentMiB();
   sb::Prefs::Close();
 }
-BENCHMARK(BM_Crowd)->ArgName("enemies")->Arg(40)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Crowd)->ArgName("enemies")->Arg(40)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 
 }  // namespace
 
