@@ -320,8 +320,10 @@ struct PhysicsWorld::Impl {
   struct ColliderSlot {
     Collider* collider = nullptr;
     uint32_t generation = 0;
+    uint64_t joined = 0;  // when the collider came into this world; see QueryOrder
   };
   std::vector<ColliderSlot> colliders;
+  uint64_t joins = 0;
   std::vector<int> freeSlots;
   std::vector<Rigidbody*> bodies;
   std::vector<CharacterJoint*> joints;
@@ -457,6 +459,24 @@ struct PhysicsWorld::Impl {
   void DropPairs(btCollisionObject& o);
   void RefindPairs(btCollisionObject& o);
   void AddChild(Collider& c, Rigidbody& rb);
+
+  // Multi-hit queries report their colliders in the order those came into
+  // the world, not in the order the broadphase's trees yield them: the
+  // trees' shape follows every move, park and regrouping of leaves, and game
+  // code takes the first hits, so anything that reshaped the trees would
+  // otherwise change who gets hit.
+  uint64_t QueryOrder(const Collider* c) const { return colliders[c->_slot].joined; }
+  void SortForQuery(std::vector<Collider*>& found) const {
+    std::sort(found.begin(), found.end(),
+              [&](const Collider* a, const Collider* b) { return QueryOrder(a) < QueryOrder(b); });
+  }
+  // Nearest first, ties in query order.
+  void SortForQuery(std::vector<RaycastHit>& hits) const {
+    std::sort(hits.begin(), hits.end(), [&](const RaycastHit& a, const RaycastHit& b) {
+      if (a.distance != b.distance) return a.distance < b.distance;
+      return QueryOrder(a.collider) < QueryOrder(b.collider);
+    });
+  }
 
   bool Valid(int slot, uint32_t gen) const {
     return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].generation == gen &&
@@ -605,6 +625,7 @@ void PhysicsWorld::Register(Collider& c) {
     m.colliders.push_back({});
   }
   m.colliders[slot].collider = &c;
+  m.colliders[slot].joined = ++m.joins;
   c._slot = slot;
   c._world = this;
   Refresh(c);
@@ -1330,6 +1351,7 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, Query
   m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
   OverlapShape(m, m.querySphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask,
                PhysicsSettings::Resolve(triggers), tProxyScratch, [&](Collider* c) { out.push_back(c); });
+  m.SortForQuery(out);
   return static_cast<int>(out.size());
 }
 
@@ -1341,6 +1363,7 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, La
   m.queryBox = btBoxShape(ToBt(glm::max(glm::abs(halfExtents), Vec3(1e-4f))));
   OverlapShape(m, m.queryBox, ToBt(center, orientation), mask, PhysicsSettings::Resolve(triggers), tProxyScratch,
                [&](Collider* c) { out.push_back(c); });
+  m.SortForQuery(out);
   return static_cast<int>(out.size());
 }
 
@@ -1356,6 +1379,7 @@ int PhysicsWorld::BoxCastAll(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat
   // The sweep alone misses what the box already overlaps at its start.
   OverlapShape(m, m.queryBox, start, mask, hitTriggers, tProxyScratch,
                [&](Collider* c) { out.push_back(RaycastHit{c, Vec3(0), -dir, 0}); });
+  m.SortForQuery(out);
   const float length = std::min(maxDistance, kMaxQueryDistance);
   if (dir == Vec3(0) || !(length > 0)) return static_cast<int>(out.size());
   m.sweepHits.clear();
@@ -1366,8 +1390,7 @@ int PhysicsWorld::BoxCastAll(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat
   cb.hits = &m.sweepHits;
   const btTransform end = ToBt(center + dir * length, orientation);
   m.world.convexSweepTest(&m.queryBox, start, end, cb);
-  std::sort(m.sweepHits.begin(), m.sweepHits.end(),
-            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  m.SortForQuery(m.sweepHits);
   const size_t overlaps = out.size();
   for (const RaycastHit& h : m.sweepHits) {
     bool seen = false;

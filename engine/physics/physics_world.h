@@ -62,12 +62,14 @@ class PhysicsWorld : public System {
   // Every collider the box (half extents, orientation) touches while swept
   // from center along direction for maxDistance units, one hit each.
   // Colliders overlapping the box at its start come first (distance 0, zero
-  // point, normal opposite the sweep), then the others by distance. Clears
-  // out first; returns the number of hits.
+  // point, normal opposite the sweep), then the others by distance; equal
+  // distances in the order the colliders came into the world. Clears out
+  // first; returns the number of hits.
   int BoxCastAll(Vec3 center, Vec3 halfExtents, Vec3 direction, Quat orientation, float maxDistance, LayerMask mask,
                  QueryTriggerInteraction triggers, std::vector<RaycastHit>& out);
 
-  // Every collider touching the sphere, in broad-phase order. Clears out first.
+  // Every collider touching the sphere (the box), in the order the colliders
+  // came into the world. Clears out first.
   int OverlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggerInteraction triggers,
                     std::vector<Collider*>& out);
   int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, LayerMask mask, QueryTriggerInteraction triggers,

@@ -158,5 +158,72 @@ TEST_F(QueriesTest, OverlapSphereReportsTouchingCollidersOnly) {
   EXPECT_EQ(Names(found), (std::vector<std::string>{"Mask", "Touching", "Zone"}));
 }
 
+
+// Game code takes the first hits of a query, so who they are must not hang
+// on how the broadphase's trees were grown: the same colliders, brought to
+// the same places by different histories (moved in another order, parked
+// and back, some still moving, some at rest), answer in the order they came
+// into the world.
+TEST_F(QueriesTest, MultiHitQueriesAnswerInTheOrderCollidersCameIntoTheWorldWhateverTheirHistory) {
+  constexpr int kCount = 8;
+  struct History {
+    const char* name;
+    int moveOrder[kCount];
+    int parked;  // switched off and on again after it moved in, or -1
+    bool settle;  // steps enough for the broadphase to put them to rest
+  };
+  const History histories[] = {
+      {"in order", {0, 1, 2, 3, 4, 5, 6, 7}, -1, false},
+      {"reversed", {7, 6, 5, 4, 3, 2, 1, 0}, -1, false},
+      {"interleaved and settled", {3, 7, 0, 5, 1, 6, 2, 4}, 2, true},
+      {"reversed, one parked", {7, 6, 5, 4, 3, 2, 1, 0}, 5, false},
+  };
+  const std::vector<std::string> created = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
+  std::vector<std::pair<std::string, float>> firstSwept;
+  for (const History& h : histories) {
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < kCount; ++i) balls.push_back(&Ball(created[i], Vec3(100.0f + 10.0f * i, 0, 0), 0.4f));
+    Physics().SyncTransforms();
+    for (int i : h.moveOrder) {
+      // Each on its own place in a row across the query, each moved after a sync so the trees regroup.
+      balls[i]->GetTransform().SetPosition(Vec3(0.5f * i - 1.75f, 0, 0));
+      Physics().SyncTransforms();
+    }
+    if (h.parked >= 0) {
+      balls[h.parked]->GetComponent<Collider>()->SetEnabled(false);
+      Physics().SyncTransforms();
+      balls[h.parked]->GetComponent<Collider>()->SetEnabled(true);
+    }
+    if (h.settle) Steps(4);
+
+    std::vector<Collider*> found;
+    Physics().OverlapSphere(Vec3(0), 3, LayerMask::All(), QueryTriggerInteraction::Ignore, found);
+    std::vector<std::string> names;
+    for (Collider* c : found) names.push_back(c->GetGameObject().Name());
+    EXPECT_EQ(names, created) << h.name << ": OverlapSphere";
+    Physics().OverlapBox(Vec3(0), Vec3(3, 1, 1), Quat(1, 0, 0, 0), LayerMask::All(),
+                         QueryTriggerInteraction::Ignore, found);
+    names.clear();
+    for (Collider* c : found) names.push_back(c->GetGameObject().Name());
+    EXPECT_EQ(names, created) << h.name << ": OverlapBox";
+    // A row across the sweep is met at about one distance by all (the casts' own rounding orders them), the
+    // same way whatever the history; from inside the row, all overlap at the start.
+    std::vector<RaycastHit> hits;
+    Physics().BoxCastAll(Vec3(0, 0, -5), Vec3(3, 0.2f, 0.2f), Vec3(0, 0, 1), Quat(1, 0, 0, 0), 10, LayerMask::All(),
+                         QueryTriggerInteraction::Ignore, hits);
+    std::vector<std::pair<std::string, float>> swept;
+    for (const RaycastHit& hit : hits) swept.emplace_back(hit.collider->GetGameObject().Name(), hit.distance);
+    EXPECT_EQ(swept.size(), created.size()) << h.name;
+    if (firstSwept.empty()) firstSwept = swept;
+    EXPECT_EQ(swept, firstSwept) << h.name << ": BoxCastAll along the sweep";
+    Physics().BoxCastAll(Vec3(0), Vec3(3, 0.2f, 0.2f), Vec3(0, 0, 1), Quat(1, 0, 0, 0), 10, LayerMask::All(),
+                         QueryTriggerInteraction::Ignore, hits);
+    EXPECT_EQ(Names(hits), created) << h.name << ": BoxCastAll from its start";
+
+    for (GameObject* b : balls) Destroy(b);
+    Steps(1);  // the destroys land at the end of the frame
+  }
+}
+
 }  // namespace
 }  // namespace sb::test
