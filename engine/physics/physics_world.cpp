@@ -190,6 +190,13 @@ bool SettledInsideBoxTrigger(btBroadphasePair& pair) {
 // Bullet, which makes and drops their children's algorithms as it goes;
 // so is a pair whose manifold is still to come, so that manifolds come and
 // go (and the solver meets them) in the same order.
+//
+// Points that such a pair's manifold still holds are stale, and go: Bullet
+// drops a point only as the shapes part along its normal or slide off it,
+// so a shape passing straight through another (a hero through a zone) kept
+// its entry point, deeper and deeper, for as long as the broadphase held
+// the pair, and the broadphase's loose leaves hold it well after the
+// shapes have parted.
 bool ApartWithoutContacts(const btBroadphasePair& pair, const btCollisionDispatcher& dispatcher) {
   if (!pair.m_algorithm) return false;
   const btBroadphaseProxy* a = pair.m_pProxy0;
@@ -207,7 +214,19 @@ bool ApartWithoutContacts(const btBroadphasePair& pair, const btCollisionDispatc
                      sb->getContactBreakingThreshold(gContactBreakingThreshold));
   // With room for the closest-point solver's own tolerance.
   if (gap <= reach + 1e-3f) return false;
-  return ManifoldsOf(pair) == Manifolds::Empty;
+  switch (ManifoldsOf(pair)) {
+    case Manifolds::None:
+      return false;
+    case Manifolds::Empty:
+      return true;
+    case Manifolds::Touching:
+      break;
+  }
+  static thread_local btManifoldArray manifolds;
+  manifolds.resizeNoInitialize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+  return true;
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -242,11 +261,24 @@ struct StepBroadphase : btDbvtBroadphase {
     changed.erase(std::remove(changed.begin(), changed.end(), proxy), changed.end());
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
   }
+  // Bullet fattens a moving proxy's leaf by 0.05 all round and updates the
+  // tree whenever the proxy's bounds leave it: an enemy walks 0.075 a
+  // frame, so every moving capsule took a tree update at every sync, and
+  // most steps that many changed leaves walked both trees whole. Fatter
+  // leaves take a crowd several frames to leave. The proxy's own bounds
+  // (m_aabbMin/Max) stay tight: the narrowphase skips and the box-trigger
+  // test read them; only which pairs the trees hold, and which leaves a
+  // query visits, see the fatter volume.
+  static constexpr btScalar kLeafMargin = 0.5f;
+
   void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
     auto* proxy = static_cast<btDbvtProxy*>(p);
     const bool wasAtRest = proxy->stage == STAGECOUNT;
     const btDbvtVolume before = proxy->leaf->volume;
+    const btScalar bulletMargin = gDbvtMargin;  // Bullet reads it only here; physics runs on one thread
+    gDbvtMargin = kLeafMargin;
     btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
+    gDbvtMargin = bulletMargin;
     const btDbvtVolume& after = proxy->leaf->volume;
     if (wasAtRest || before.Mins() != after.Mins() || before.Maxs() != after.Maxs()) changed.push_back(p);
   }

@@ -304,5 +304,32 @@ TEST_F(ContactsTest, APairHeldOnlyByFattenedBoundsLeavesAndComesBack) {
   EXPECT_EQ(exits, (std::vector<int>{0, 1, 1, 1, 1, 1, 2, 2, 2}));
 }
 
+
+// The broadphase keeps a moving object's tree leaf loose around it, so that
+// small moves cost no tree update; pairs held by those loose leaves must
+// still touch only when the shapes do. The mover's surface meets the zone's
+// face at x = -1.5 and leaves its far face at x = 1.5, whatever the stride.
+TEST_F(ContactsTest, LooseTreeLeavesDoNotMakeTouchesComeEarlyOrLate) {
+  struct Case {
+    float stride;
+    int steps;  // from x = -5 to 5
+  };
+  for (const Case c : {Case{0.1f, 100}, Case{0.25f, 40}, Case{0.5f, 20}}) {
+    BuildZoneAndMover();
+    int entered = -1, exited = -1;
+    for (int i = 0; i <= c.steps; ++i) {
+      mover->GetTransform().SetPosition(Vec3(-5 + c.stride * i, 0, 0));
+      Steps(1);
+      if (entered < 0 && !zoneLog->triggerEnters.empty()) entered = i;
+      if (exited < 0 && !zoneLog->triggerExits.empty()) exited = i;
+    }
+    EXPECT_EQ(entered, static_cast<int>(std::lround(3.5f / c.stride))) << "stride " << c.stride;
+    EXPECT_EQ(exited, static_cast<int>(std::lround(6.5f / c.stride)) + 1) << "stride " << c.stride;
+    Destroy(zone);
+    Destroy(mover);
+    Steps(1);
+  }
+}
+
 }  // namespace
 }  // namespace sb::test

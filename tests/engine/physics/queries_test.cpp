@@ -225,5 +225,29 @@ TEST_F(QueriesTest, MultiHitQueriesAnswerInTheOrderCollidersCameIntoTheWorldWhat
   }
 }
 
+
+// A moving body's tree leaf is kept loose around it so that small moves cost
+// no tree update; queries must still find it exactly where it stands after
+// each move, small or large, and never where it stood.
+TEST_F(QueriesTest, QueriesFindAMoverWhereItStandsAfterEverySmallMove) {
+  GameObject& mover = Ball("Mover", Vec3(0), 0.25f);
+  mover.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(1);
+  float x = 0;
+  for (float stride : {0.03f, 0.03f, 0.03f, 0.2f, 0.03f, 0.7f, -0.03f, -0.03f, -1.5f, 0.03f}) {
+    x += stride;
+    mover.GetTransform().SetPosition(Vec3(x, 0, 0));
+    if (stride == 0.2f) Steps(1);  // moves between steps and between queries alike
+    RaycastHit hit;
+    ASSERT_TRUE(Physics().Raycast(Vec3(x + 0.24f, 5, 0), Vec3(0, -1, 0), hit, 10)) << "at x " << x;
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "Mover");
+    std::vector<Collider*> found;
+    Physics().OverlapSphere(Vec3(x + 0.27f, 0, 0), 0.01f, LayerMask::All(), QueryTriggerInteraction::Ignore, found);
+    EXPECT_TRUE(found.empty()) << "just ahead of it at x " << x;
+    Physics().OverlapSphere(Vec3(x + 0.23f, 0, 0), 0.01f, LayerMask::All(), QueryTriggerInteraction::Ignore, found);
+    EXPECT_EQ(found.size(), 1u) << "its leading edge at x " << x;
+  }
+}
+
 }  // namespace
 }  // namespace sb::test
