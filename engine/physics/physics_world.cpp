@@ -261,6 +261,23 @@ struct StepBroadphase : btDbvtBroadphase {
     changed.erase(std::remove(changed.begin(), changed.end(), proxy), changed.end());
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
   }
+  // Far out of the way, each stowed proxy at a point of its own (see Stow).
+  static constexpr float kStowedAt = 1e7f;
+  uint32_t stowed = 0;
+  btVector3 NextStowPoint() {
+    return btVector3(kStowedAt + 4.0f * static_cast<float>(stowed++ % (1u << 20)), kStowedAt, kStowedAt);
+  }
+
+  // A body without solid colliders (a bullet's root, whose trigger is an
+  // object of its own) collides with nothing and answers no query, yet its
+  // leaf followed it every step: a volley in flight was a third of the
+  // moving leaves and most of the leaf changes. Its bounds are stowed
+  // instead, until a collider joins it.
+  static bool Bare(const btBroadphaseProxy* p) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return o->getUserIndex() == kBodyObject && static_cast<const Rigidbody*>(o->getUserPointer())->SolidColliders().empty();
+  }
+
   // Bullet fattens a moving proxy's leaf by 0.05 all round and updates the
   // tree whenever the proxy's bounds leave it: an enemy walks 0.075 a
   // frame, so every moving capsule took a tree update at every sync, and
@@ -273,6 +290,13 @@ struct StepBroadphase : btDbvtBroadphase {
 
   void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
     auto* proxy = static_cast<btDbvtProxy*>(p);
+    if (Bare(p)) {
+      if (proxy->m_aabbMin.y() < kStowedAt) {
+        const btVector3 at = NextStowPoint();
+        btDbvtBroadphase::setAabb(p, at, at, dispatcher);
+      }
+      return;
+    }
     const bool wasAtRest = proxy->stage == STAGECOUNT;
     const btDbvtVolume before = proxy->leaf->volume;
     const btScalar bulletMargin = gDbvtMargin;  // Bullet reads it only here; physics runs on one thread
@@ -397,7 +421,6 @@ struct PhysicsWorld::Impl {
   std::vector<RaycastHit> sweepHits;
 
   uint64_t syncedChangeCount = ~0ull;
-  uint32_t stowed = 0;
 
   // What SyncTransforms looks at: the bodies and colliders that are not
   // parked carry a watch on their transforms, and a sync visits only those
@@ -458,7 +481,7 @@ struct PhysicsWorld::Impl {
   void Stow(btCollisionObject& o) {
     btBroadphaseProxy* proxy = o.getBroadphaseHandle();
     if (!proxy) return;
-    const btVector3 at(1e7f + 4.0f * static_cast<float>(stowed++ % (1u << 20)), 1e7f, 1e7f);
+    const btVector3 at = broadphase.NextStowPoint();
     broadphase.setAabb(proxy, at, at, &dispatcher);
   }
 

@@ -331,5 +331,54 @@ TEST_F(ContactsTest, LooseTreeLeavesDoNotMakeTouchesComeEarlyOrLate) {
   }
 }
 
+
+// A body with no solid collider of its own (a bullet's root, its trigger on
+// a child) is kept out of the broadphase's way; its trigger still works,
+// and once a solid collider joins it, it is found and touches where it
+// stands, and is out of the way again once the collider goes.
+TEST_F(ContactsTest, ABodyWithoutSolidCollidersIsFoundWhereItStandsOnceOneJoins) {
+  BuildZoneAndMover();
+  GameObject& shell = scene.CreateObject("Shell");
+  shell.GetTransform().SetPosition(Vec3(-5, 0, 0));
+  shell.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject& spark = scene.CreateObject("Spark", &shell.GetTransform());
+  auto* sparkCollider = spark.AddComponent<SphereCollider>();
+  sparkCollider->SetRadius(0.2f);
+  sparkCollider->SetIsTrigger(true);
+  for (int i = 0; i <= 20; ++i) {
+    shell.GetTransform().SetPosition(Vec3(-5 + 0.5f * i, 0, 3));  // beside the zone, then through it below
+    Steps(1);
+  }
+  for (int i = 0; i <= 20; ++i) {
+    shell.GetTransform().SetPosition(Vec3(-5 + 0.5f * i, 0, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(zoneLog->triggerEnters, std::vector<std::string>{"Spark"});
+  EXPECT_EQ(zoneLog->triggerExits, std::vector<std::string>{"Spark"});
+
+  const auto hitsShellAt = [&](float x) {
+    RaycastHit hit;
+    return Physics().Raycast(Vec3(x, 5, 0), Vec3(0, -1, 0), hit, 10, LayerMask::All(),
+                             QueryTriggerInteraction::Ignore) &&
+           hit.collider->GetGameObject().Name() == "Shell";
+  };
+  shell.GetTransform().SetPosition(Vec3(0.5f, 0, 0));
+  Steps(2);
+  EXPECT_FALSE(hitsShellAt(0.5f));
+  auto* solid = shell.AddComponent<SphereCollider>();
+  solid->SetRadius(0.3f);
+  EXPECT_TRUE(hitsShellAt(0.5f)) << "found at once, before any step";
+  Steps(1);
+  EXPECT_EQ(zoneLog->triggerEnters, (std::vector<std::string>{"Spark", "Spark", "Shell"})) << "put back inside, then solid";
+  solid->SetEnabled(false);
+  Steps(1);
+  EXPECT_FALSE(hitsShellAt(0.5f));
+  shell.GetTransform().SetPosition(Vec3(-0.5f, 0, 0));
+  Steps(1);
+  solid->SetEnabled(true);
+  EXPECT_TRUE(hitsShellAt(-0.5f));
+  EXPECT_FALSE(hitsShellAt(0.5f));
+}
+
 }  // namespace
 }  // namespace sb::test
