@@ -1275,6 +1275,168 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Rays and round shapes. Bullet tests a ray against a sphere or a capsule
+// by its general convex cast, which closes in on the surface through the
+// shape's support points: a dozen steps of a simplex solver for every shape
+// whose bounds the ray crosses, and in a crowd most of those the ray passes
+// by or meets only behind a nearer hit. The exact entry of the ray into the
+// shape grown by kRayReach tells those apart, and only the rest are cast, so
+// the answers stay Bullet's own: against round shapes its cast counts a ray
+// passing within a hundredth of a unit of the surface as a hit and stops as
+// far short of it, never further out (a million rays in the tests agree).
+// Boxes are always cast: against a box the cast now and then reports a hit
+// on a face's plane well beyond the face's edge, which no reach would keep.
+constexpr btScalar kRayReach = 0.05f;
+
+// The first fraction t in [0, limit) at which from + t * ray is inside the
+// sphere or the capsule (0 when it starts inside); false if none.
+bool EntersSphere(const btVector3& from, const btVector3& ray, const btVector3& centre, btScalar radius,
+                  btScalar limit, btScalar& t) {
+  const btVector3 start = from - centre;
+  const btScalar c = start.length2() - radius * radius;
+  if (c <= 0) {
+    t = 0;
+    return limit > 0;
+  }
+  const btScalar b = start.dot(ray);
+  if (b >= 0) return false;
+  const btScalar disc = b * b - ray.length2() * c;
+  if (disc < 0) return false;
+  const btScalar enter = c / (-b + std::sqrt(disc));  // the nearer root, without cancellation
+  if (!(enter < limit)) return false;
+  t = enter;
+  return true;
+}
+
+// A capsule is its side (a cylinder between the end centres) and two end
+// spheres; the ray enters it where it first enters one of the three.
+bool EntersCapsule(const btVector3& from, const btVector3& ray, int axis, btScalar halfHeight, btScalar radius,
+                   btScalar limit, btScalar& t) {
+  bool entered = false;
+  btScalar best = limit;
+  btVector3 start = from, across = ray;
+  start[axis] = 0;
+  across[axis] = 0;
+  const btScalar c = start.length2() - radius * radius;
+  if (c <= 0) {
+    if (std::fabs(from[axis]) <= halfHeight) {
+      t = 0;
+      return limit > 0;
+    }
+  } else {
+    const btScalar a = across.length2();
+    const btScalar b = start.dot(across);
+    const btScalar disc = b * b - a * c;
+    if (a > 0 && b < 0 && disc >= 0) {
+      const btScalar enter = c / (-b + std::sqrt(disc));
+      const btScalar along = from[axis] + enter * ray[axis];
+      if (enter < best && std::fabs(along) <= halfHeight) {
+        best = enter;
+        entered = true;
+      }
+    }
+  }
+  for (const btScalar end : {-halfHeight, halfHeight}) {
+    btVector3 centre(0, 0, 0);
+    centre[axis] = end;
+    btScalar enter;
+    if (EntersSphere(from, ray, centre, radius, best, enter)) {
+      best = enter;
+      entered = true;
+    }
+  }
+  if (entered) t = best;
+  return entered;
+}
+
+// Whether the ray (from + t * ray in the shape's own space) comes within
+// kRayReach of the shape before limit. True for the shapes it cannot tell.
+bool MayReach(const btCollisionShape& shape, const btVector3& from, const btVector3& ray, btScalar limit) {
+  btScalar t;
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      return EntersSphere(from, ray, btVector3(0, 0, 0),
+                          static_cast<const btSphereShape&>(shape).getRadius() + kRayReach, limit, t);
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      return EntersCapsule(from, ray, capsule.getUpAxis(), capsule.getHalfHeight(), capsule.getRadius() + kRayReach,
+                           limit, t);
+    }
+    default:
+      return true;
+  }
+}
+
+// Tags the hits of one child of a compound with its index, as Bullet's own
+// compound test does.
+struct ChildRayCallback : btCollisionWorld::RayResultCallback {
+  btCollisionWorld::RayResultCallback* user = nullptr;
+  int child = -1;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return user->needsCollision(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+    const btScalar result = user->addSingleResult(r, normalInWorld);
+    m_closestHitFraction = user->m_closestHitFraction;
+    return result;
+  }
+};
+
+// The broadphase's side of a ray query as Bullet's world runs it (the same
+// tree walk, the same objects asked in the same order, compounds child by
+// child), with the shapes the ray cannot reach, or only behind the nearest
+// hit so far, left out.
+struct NearRayCallback : btBroadphaseRayCallback {
+  btCollisionWorld::RayResultCallback& result;
+  btTransform fromPose, toPose;
+
+  NearRayCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) : result(cb) {
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    const btVector3 dir = (to - from).normalized();
+    for (int axis = 0; axis < 3; ++axis) {
+      m_rayDirectionInverse[axis] = dir[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[axis];
+      m_signs[axis] = m_rayDirectionInverse[axis] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == btScalar(0)) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) {
+      if (Near(*shape, o->getWorldTransform()))
+        btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), result);
+      return true;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound->getChildShape(i);
+      const btTransform pose = o->getWorldTransform() * compound->getChildTransform(i);
+      if (!Near(*child, pose)) continue;
+      ChildRayCallback tagged;
+      tagged.user = &result;
+      tagged.child = i;
+      tagged.m_closestHitFraction = result.m_closestHitFraction;
+      tagged.m_flags = result.m_flags;
+      btCollisionWorld::rayTestSingle(fromPose, toPose, o, child, pose, tagged);
+    }
+    return true;
+  }
+
+  bool Near(const btCollisionShape& shape, const btTransform& pose) const {
+    const btVector3 from = pose.invXform(fromPose.getOrigin());
+    const btVector3 ray = (toPose.getOrigin() - fromPose.getOrigin()) * pose.getBasis();  // by the basis's transpose
+    return MayReach(shape, from, ray, result.m_closestHitFraction);
+  }
+};
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   LayerMask mask;
   bool triggers = true;
@@ -1335,7 +1497,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   RayCallback cb;
   cb.mask = mask;
   cb.triggers = PhysicsSettings::Resolve(triggers);
-  _impl->world.rayTest(from, to, cb);
+  NearRayCallback ray(from, to, cb);
+  _impl->broadphase.rayTest(from, to, ray);
   if (!cb.collider) return false;
   hit.collider = cb.collider;
   hit.distance = cb.m_closestHitFraction * length;
