@@ -58,7 +58,11 @@ void SniperEnemyAttacker::Init(PlayerController* player) {
 }
 
 void SniperEnemyAttacker::ShowLine(bool shown) {
-  if (_line) _line->SetEnabled(shown);
+  if (!_line) return;
+  const bool comingOn = shown && !_line->Enabled();
+  _line->SetEnabled(shown);
+  // Hidden, it was not kept in place.
+  if (comingOn && _isAttack) PlaceLine();
 }
 
 void SniperEnemyAttacker::StopLoops() {
@@ -73,6 +77,8 @@ void SniperEnemyAttacker::StopLoops() {
 void SniperEnemyAttacker::Attack() {
   StopLoops();
   _isAttack = true;
+  EnemyMover* mover = _enemyController ? _enemyController->EnemyMover() : nullptr;
+  _lineLength = mover ? mover->StoppingDistance() : 0;
   _enableLaserCoroutine = StartRoutine(EnableLaser());
   _lookAtCoroutine = StartRoutine(LookAtPlayer());
   // The firing animation goes on before the first aim check, so a player
@@ -117,20 +123,23 @@ sb::Routine SniperEnemyAttacker::CheckForAttackAbbility() {
 }
 
 sb::Routine SniperEnemyAttacker::LaserPosition() {
-  EnemyMover* mover = _enemyController ? _enemyController->EnemyMover() : nullptr;
-  const float length = mover ? mover->StoppingDistance() : 0;
   while (_isAttack) {
-    if (_line && _shootPoint) {
-      const sb::Vec3 origin = _shootPoint->Position();
-      const sb::Vec3 forward = _shootPoint->Forward();
-      _line->SetPosition(0, origin);
-      const bool hit = GetScene().GetSystem<sb::PhysicsWorld>().Raycast(origin, forward, _hit, length, _layer,
-                                                                        sb::QueryTriggerInteraction::Ignore);
-      if (!hit) _line->SetPosition(1, origin + forward * length);
-      else if (_hit.collider) _line->SetPosition(1, _hit.point);
-    }
+    // Most of an attack goes by with the sight off (before its delay, from a
+    // shot to the next aim): a sight nobody sees needs no ray.
+    if (_line && _line->Enabled()) PlaceLine();
     co_await sb::Wait::Frame();
   }
+}
+
+void SniperEnemyAttacker::PlaceLine() {
+  if (!_line || !_shootPoint) return;
+  const sb::Vec3 origin = _shootPoint->Position();
+  const sb::Vec3 forward = _shootPoint->Forward();
+  _line->SetPosition(0, origin);
+  const bool hit = GetScene().GetSystem<sb::PhysicsWorld>().Raycast(origin, forward, _hit, _lineLength, _layer,
+                                                                    sb::QueryTriggerInteraction::Ignore);
+  if (!hit) _line->SetPosition(1, origin + forward * _lineLength);
+  else if (_hit.collider) _line->SetPosition(1, _hit.point);
 }
 
 void SniperEnemyAttacker::OnAimed() {

@@ -11,7 +11,8 @@
 // along the muzzle's forward axis, as long as the mover's arrival threshold
 // at the start of the attack and cut short by the first collider on _layer.
 // It first shows _lineShowDelay seconds after the attack starts, in the
-// colour it last had.
+// colour it last had. It is placed every frame while it shows, and at once
+// when it comes on.
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
@@ -75,6 +76,8 @@ class SniperEnemyAttacker : public EnemyAttacker {
   sb::Routine LookAtPlayer();
   sb::Routine CheckForAttackAbbility();
   sb::Routine LaserPosition();
+  // The sight from the muzzle to what it meets now.
+  void PlaceLine();
   void ShowLine(bool shown);
   void StopLoops();
   EnemyAnimationsController* Animations();
@@ -98,6 +101,7 @@ class SniperEnemyAttacker : public EnemyAttacker {
   sb::Ref<EnemyAnimationsController> _animationsController;
   sb::Ref<game::Attacker> _attacker;
   bool _isAttack = false;
+  float _lineLength = 0;  // the arrival threshold at the start of the attack
   sb::RaycastHit _hit;
   sb::Ref<sb::Transform> _shootPoint;
   float _lookAngle = 0;

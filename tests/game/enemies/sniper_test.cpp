@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/line_renderer.h"
+#include "engine/physics/box_collider.h"
 #include "game/combat/character_attacker.h"
 #include "game/enemies/ammo.h"
 #include "game/enemies/enemy_animations_controller.h"
@@ -93,6 +94,26 @@ TEST_F(Snipers, TheSightShowsAfterItsDelayAndTakesTheColoursOfAimPrepareAndShot)
   Attacker().OnShot();
   EXPECT_TRUE(SameColors(Line().ColorGradient(), Attacker().ShotColor()));
   EXPECT_FALSE(Line().Enabled());
+}
+
+TEST_F(Snipers, AHiddenSightIsPlacedAgainAsItComesOn) {
+  BuildAt({0, 0, 12}, {0, 0, 9});
+  sniper->AnimationsController()->GetAnimator()->SetEnabled(false);  // the test gives the events
+  Attacker().Attack();
+  Step(40);
+  ASSERT_TRUE(Line().Enabled());
+  Attacker().OnShot();
+  ASSERT_FALSE(Line().Enabled());
+  // A crate comes down right in front of the muzzle while the sight is off.
+  const sb::Transform& muzzle = Line().GetTransform();
+  sb::GameObject& crate = world.ActiveScene().CreateObject("Crate");
+  crate.GetTransform().SetPosition(muzzle.Position() + muzzle.Forward() * 0.6f);
+  crate.AddComponent<sb::BoxCollider>()->SetSize(sb::Vec3(0.4f));
+  Step(2);
+  Attacker().OnAimed();
+  ASSERT_TRUE(Line().Enabled());
+  EXPECT_LT(glm::distance(Line().GetPosition(0), Line().GetPosition(1)), 0.6f)
+      << "on the crate, before any frame has passed";
 }
 
 TEST_F(Snipers, BetweenPrepareAndShotItHoldsStillAndTheBulletLeavesAlongTheSightAsItWas) {
