@@ -2,9 +2,9 @@
 // PhysicsWorld::Raycast and by Bullet's own world ray test on the same
 // world: the two must agree exactly (the same collider, distance and normal),
 // rays that pass a hair's breadth from a surface, start inside a shape or
-// meet a compound's child included. The raycast leaves out the shapes a ray
-// cannot reach before casting; a reach that were too short would lose the
-// hits Bullet's cast counts within its tolerance of a surface.
+// meet a compound's child included. The raycast leaves out the spheres and
+// capsules a ray cannot reach before casting; a reach that were too short
+// would lose the hits Bullet's cast counts within its tolerance of a surface.
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,8 @@ class RayShapesTest : public PhysicsTest {
   Vec3 Direction() { return SafeNormalize(InBox(Vec3(-1), Vec3(1))); }
   Vec3 Across(Vec3 axis) { return SafeNormalize(glm::cross(axis, Direction())); }
 
-  // The collider behind Bullet's hit: a collider's own object, or a body's
-  // child by the index Bullet reports.
+  // The collider behind Bullet's hit: a collider's own object (user index 1),
+  // or a body's child by the index Bullet reports.
   static const Collider* ColliderOf(const btCollisionObject* o, int part) {
     if (o->getUserIndex() == 1) return static_cast<const Collider*>(o->getUserPointer());
     const auto& list = static_cast<const Rigidbody*>(o->getUserPointer())->SolidColliders();
@@ -70,12 +70,11 @@ class RayShapesTest : public PhysicsTest {
     return hit.collider;
   }
 
-  Collider& Add(Collider* c, Vec3 position, Vec3 euler, Vec3 scale = Vec3(1)) {
+  static void Add(Collider* c, Vec3 position, Vec3 euler, Vec3 scale = Vec3(1)) {
     Transform& t = c->GetTransform();
     t.SetPosition(position);
     t.SetEulerAngles(euler);
     t.SetLocalScale(scale);
-    return *c;
   }
   template <class T>
   T* Make(const std::string& name, Transform* parent = nullptr) {
@@ -228,6 +227,42 @@ TEST_F(RayShapesTest, ARayHitsNothingItStartsInsideAndTheNearestOfTheRest) {
   EXPECT_FALSE(Physics().Raycast(Vec3(0, 0, 0.5f), Vec3(0, 0, 1), hit, 1.95f)) << "too short";
   Agree(Vec3(0), Vec3(0, 0, 1), 10);
   Agree(Vec3(0, 0, 0.5f), Vec3(0, 0, 1), 10);
+}
+
+TEST_F(RayShapesTest, RoundShapesKeepTheMaskTheTriggerRuleAndParkedColliders) {
+  Layers::Reset();
+  auto* parked = Make<SphereCollider>("Parked");
+  Add(parked, Vec3(0, 0, 1), Vec3(0));
+  parked->SetEnabled(false);
+  auto* zone = Make<SphereCollider>("Zone");
+  zone->SetIsTrigger(true);
+  Add(zone, Vec3(0, 0, 2.5f), Vec3(0));
+  auto* capsule = Make<CapsuleCollider>("Capsule");
+  capsule->SetDirection(0);
+  Add(capsule, Vec3(0, 0.2f, 4), Vec3(0));
+  capsule->GetGameObject().SetLayer(11);
+  capsule->SetEnabled(false);
+  capsule->SetEnabled(true);
+  auto* back = Make<SphereCollider>("Back");
+  Add(back, Vec3(0.3f, 0, 6), Vec3(0));
+  struct Case {
+    LayerMask mask;
+    QueryTriggerInteraction triggers;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {LayerMask::All(), QueryTriggerInteraction::Collide, "Zone"},
+      {LayerMask::All(), QueryTriggerInteraction::Ignore, "Capsule"},
+      {LayerMask::Of(0), QueryTriggerInteraction::Ignore, "Back"},
+      {LayerMask::Of(11), QueryTriggerInteraction::Collide, "Capsule"},
+      {LayerMask{0}, QueryTriggerInteraction::Collide, ""},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    Physics().Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100, c.mask, c.triggers);
+    EXPECT_EQ(hit.collider ? hit.collider->GetGameObject().Name() : "", c.expected)
+        << "mask " << c.mask.bits << " rule " << static_cast<int>(c.triggers);
+  }
 }
 
 }  // namespace
