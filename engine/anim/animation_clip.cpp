@@ -1,6 +1,8 @@
 #include "engine/anim/animation_clip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
@@ -45,21 +47,47 @@ V SampleKeys(const std::vector<Keyframe<V>>& keys, float t, V fallback, Mix mix)
   const auto& b = keys[i + 1];
   float span = b.time - a.time;
   float f = span > 0 ? (t - a.time) / span : 0;
-  return mix(a.value, b.value, f);
+  return mix(a, b, f);
+}
+
+bool SameQuat(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+
+// glm::slerp(a.value, b.value, f) step for step, bit for bit, with the parts
+// that depend on the two keys only taken from (or first put in) a's arc.
+Quat SlerpToNext(const Keyframe<Quat>& a, const Keyframe<Quat>& b, float f) {
+  RotationArc& arc = a.arcToNext;
+  const Quat& x = a.value;
+  const Quat& y = b.value;
+  if (!arc.known || !SameQuat(arc.from, x) || !SameQuat(arc.to, y)) {
+    float cosTheta = glm::dot(x, y);
+    arc.flip = cosTheta < 0.0f;
+    if (arc.flip) cosTheta = -cosTheta;
+    arc.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    arc.angle = arc.linear ? 0.0f : std::acos(cosTheta);
+    arc.sinAngle = arc.linear ? 0.0f : std::sin(arc.angle);
+    arc.from = x;
+    arc.to = y;
+    arc.known = true;
+  }
+  const Quat z = arc.flip ? -y : y;
+  if (arc.linear) return Quat(glm::mix(x.w, z.w, f), glm::mix(x.x, z.x, f), glm::mix(x.y, z.y, f), glm::mix(x.z, z.z, f));
+  return (std::sin((1.0f - f) * arc.angle) * x + std::sin(f * arc.angle) * z) / arc.sinAngle;
 }
 
 }  // namespace
 
 Vec3 AnimationClip::Sample(const std::vector<Keyframe<Vec3>>& keys, float t) {
-  return SampleKeys(keys, t, Vec3(0), [](Vec3 a, Vec3 b, float f) { return a + (b - a) * f; });
+  return SampleKeys(keys, t, Vec3(0),
+                    [](const Keyframe<Vec3>& a, const Keyframe<Vec3>& b, float f) { return a.value + (b.value - a.value) * f; });
 }
 
 Quat AnimationClip::Sample(const std::vector<Keyframe<Quat>>& keys, float t) {
-  return SampleKeys(keys, t, Quat(1, 0, 0, 0), [](Quat a, Quat b, float f) { return glm::slerp(a, b, f); });
+  return SampleKeys(keys, t, Quat(1, 0, 0, 0), SlerpToNext);
 }
 
 float AnimationClip::Sample(const std::vector<Keyframe<float>>& keys, float t) {
-  return SampleKeys(keys, t, 0.0f, [](float a, float b, float f) { return a + (b - a) * f; });
+  return SampleKeys(keys, t, 0.0f,
+                    [](const Keyframe<float>& a, const Keyframe<float>& b, float f) { return a.value + (b.value - a.value) * f; });
 }
 
 namespace {

@@ -30,6 +30,28 @@ struct Keyframe {
   V value;
 };
 
+// The arc from a rotation key to the next, kept with the key once sampled: a
+// crowd samples the same clips thousands of times a second, and the angle of
+// the arc (an acos and a sin) depends on the two keys only. It remembers the
+// two values it was worked out from, so a key changed afterwards (a clip built
+// in code) is worked out again.
+struct RotationArc {
+  Quat from{0, 0, 0, 0};
+  Quat to{0, 0, 0, 0};
+  float angle = 0;
+  float sinAngle = 0;
+  bool flip = false;    // the short way round goes to the negated next key
+  bool linear = false;  // keys this close are mixed straight
+  bool known = false;
+};
+
+template <>
+struct Keyframe<Quat> {
+  float time;
+  Quat value;
+  mutable RotationArc arcToNext{};
+};
+
 struct BoneTrack {
   std::string bone;  // path from the animator's object
   std::vector<Keyframe<Vec3>> position;

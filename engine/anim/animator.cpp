@@ -560,6 +560,32 @@ void Animator::EvaluatePose() {
     if (ls.state < 0) continue;
     const float w = l == 0 ? 1.0f : Clamp01(ls.weight);
     if (w <= 0) continue;
+    if (w >= 1 && L.boneMask.empty()) {
+      // A layer that covers every bone at full weight replaces the pose
+      // bone for bone, so it is sampled where it lands instead of in a copy
+      // that is then copied back (the base layer of every character).
+      _layerShapes = _shapeWeights;
+      if (ls.next < 0) {
+        SampleState(L.states[ls.state], ls.time, _pose, _layerShapes);
+      } else {
+        _fromPose = _pose;
+        SampleState(L.states[ls.state], ls.time, _fromPose, _layerShapes);
+        _fromShapes = _layerShapes;
+        _layerShapes = _shapeWeights;
+        SampleState(L.states[ls.next], ls.nextTime, _pose, _layerShapes);
+        const float f = ls.fadeDuration > 0 ? Clamp01(ls.fadeElapsed / ls.fadeDuration) : 1.0f;
+        for (size_t b = 0; b < nb; ++b) {
+          Pose& p = _pose[b];
+          const Pose& from = _fromPose[b];
+          p.position = Mix(from.position, p.position, f);
+          p.rotation = glm::slerp(from.rotation, p.rotation, f);
+          p.scale = Mix(from.scale, p.scale, f);
+        }
+        for (size_t i = 0; i < ns; ++i) _layerShapes[i] = Lerp(_fromShapes[i], _layerShapes[i], f);
+      }
+      for (size_t i = 0; i < ns; ++i) _shapeWeights[i] = Lerp(_shapeWeights[i], _layerShapes[i], w);
+      continue;
+    }
     // Copies between equal-sized buffers: no allocation.
     _layerPose = _pose;
     _layerShapes = _shapeWeights;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/data/assets.h"
@@ -25,6 +27,32 @@ TEST(AnimationClipFile, ReadsTracksBlendShapesAndEvents) {
   ASSERT_EQ(clip.Events().size(), 2u);
   EXPECT_EQ(clip.Events()[0].method, "Aim");  // sorted by time
   EXPECT_EQ(std::get<int>(clip.Events()[0].arg), 2);
+}
+
+// Rotation keys keep the arc to the next key; sampling must still give what a
+// slerp of the two keys gives, bit for bit, and follow a key edited after it
+// was first sampled.
+TEST(AnimationClipSample, RotationsMatchSlerpOfTheKeysAndFollowEditedKeys) {
+  struct Pair {
+    Quat a, b;
+  };
+  const Pair pairs[] = {
+      {QuatFromEuler({0, 0, 0}), QuatFromEuler({0, 90, 0})},
+      {QuatFromEuler({10, 20, 30}), -QuatFromEuler({40, -70, 5})},  // the short way is the negated key
+      {QuatFromEuler({0, 45, 0}), QuatFromEuler({0, 45.00001f, 0})},  // close enough to mix straight
+      {QuatFromEuler({0, 0, 0}), QuatFromEuler({0, 0, 0})},
+  };
+  auto sameBits = [](Quat x, Quat y) { return std::memcmp(&x, &y, sizeof(Quat)) == 0; };
+  for (const Pair& p : pairs) {
+    std::vector<Keyframe<Quat>> keys{{0, p.a}, {2, p.b}};
+    for (float t : {0.1f, 0.5f, 1.0f, 1.7f, 1.99f})
+      EXPECT_TRUE(sameBits(AnimationClip::Sample(keys, t), glm::slerp(p.a, p.b, t / 2)));
+    // The same keys edited in place: the kept arc is worked out again.
+    keys[1].value = QuatFromEuler({80, 0, 10});
+    keys[0].value = -keys[0].value;
+    for (float t : {0.3f, 1.2f})
+      EXPECT_TRUE(sameBits(AnimationClip::Sample(keys, t), glm::slerp(keys[0].value, keys[1].value, t / 2)));
+  }
 }
 
 struct BadFile {
