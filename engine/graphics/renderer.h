@@ -75,9 +75,12 @@ class RenderList : public System {
   void Remove(Light* l) { Erase(_lights, l); }
 
  private:
+  // Looked for from the newest end: what is switched off all the time (a
+  // pooled bullet, a hit effect) was switched on a moment ago, behind a
+  // crowd's thousands of body parts. The order of the rest stays.
   template <class T>
   static void Erase(std::vector<T*>& v, T* x) {
-    for (size_t i = 0; i < v.size(); ++i)
+    for (size_t i = v.size(); i-- > 0;)
       if (v[i] == x) {
         v.erase(v.begin() + static_cast<long>(i));
         return;

@@ -99,6 +99,32 @@ TEST(BlendShapes, RendererKeepsItsOwnWeightsAndIgnoresUnknownShapes) {
   EXPECT_EQ(r->WeightsVersion(), v);
 }
 
+// The render list keeps the enabled renderers in the order they were
+// enabled, whichever of them is switched off (the first, one in the middle,
+// the newest) and however often one is switched off and on again.
+TEST(RenderLists, KeepEnableOrderWhateverIsSwitchedOff) {
+  World world;
+  world.NewScene("g");
+  Scene& scene = world.ActiveScene();
+  std::vector<GameObject*> parts;
+  std::vector<Renderer*> all;
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    parts.push_back(&scene.CreateObject(name));
+    all.push_back(parts.back()->AddComponent<MeshRenderer>());
+  }
+  const auto& list = scene.GetSystem<RenderList>().Renderers();
+  ASSERT_EQ(list, all);
+  parts[4]->SetActive(false);  // the newest
+  parts[0]->SetActive(false);  // the oldest
+  parts[2]->SetActive(false);  // one in the middle
+  EXPECT_EQ(list, (std::vector<Renderer*>{all[1], all[3]}));
+  parts[2]->SetActive(true);
+  parts[2]->SetActive(false);
+  parts[2]->SetActive(true);
+  parts[0]->SetActive(true);
+  EXPECT_EQ(list, (std::vector<Renderer*>{all[1], all[3], all[2], all[0]}));
+}
+
 // Content primitives of the same sizes share one mesh; any size that differs
 // gets its own, built to that size, and a part built in code stays its own.
 TEST(Primitives, ContentRenderersShareOneMeshPerDistinctPrimitive) {
