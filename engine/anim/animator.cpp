@@ -631,13 +631,14 @@ void Animator::EvaluatePose() {
     // below it placed again. Compared bit for bit, as the setter would store
     // it (rotations normalised).
     const bool position = (bone.channels & AnimatorController::kPosition) && !SameBits(t.LocalPosition(), p.position);
-    const bool rotation =
-        (bone.channels & AnimatorController::kRotation) && !SameBits(t.LocalRotation(), glm::normalize(p.rotation));
+    const bool rotates = bone.channels & AnimatorController::kRotation;
+    const Quat r = rotates ? glm::normalize(p.rotation) : Quat(1, 0, 0, 0);
+    const bool rotation = rotates && !SameBits(t.LocalRotation(), r);
     if (position && rotation) {
-      t.SetLocalPositionAndRotation(p.position, p.rotation);
+      t.SetLocalPositionAndRotationNormalized(p.position, r);
     } else {
       if (position) t.SetLocalPosition(p.position);
-      if (rotation) t.SetLocalRotation(p.rotation);
+      if (rotation) t.SetLocalRotationNormalized(r);
     }
     if ((bone.channels & AnimatorController::kScale) && !SameBits(t.LocalScale(), p.scale)) t.SetLocalScale(p.scale);
   }

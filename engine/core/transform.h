@@ -133,6 +133,19 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Animator;
+  // What SetLocalRotation and SetLocalPositionAndRotation store, for a caller
+  // that holds the normalised rotation already (an animator compares it with
+  // the bone's before writing): the same bits without normalising twice.
+  void SetLocalRotationNormalized(Quat q) {
+    _localRotation = q;
+    MarkDirty();
+  }
+  void SetLocalPositionAndRotationNormalized(Vec3 p, Quat q) {
+    _localPosition = p;
+    _localRotation = q;
+    MarkDirty();
+  }
   void MarkDirty();
   void MarkDirtyBelow();
   void UpdateWorld() const;
