@@ -247,9 +247,135 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // matrix or an object's layer changed), when the step walks both trees as
 // before. What changes one object's answers (a body's children) asks for a
 // Recheck of it.
+//
+// Neither walk visits a pair of two quiet sides, which the filter always
+// turns down: a bunched crowd of kinematic capsules met every neighbour on
+// every step only to be told no, and was told again on the next, since a
+// pair turned down is not kept. The proxies that can pair with a quiet one
+// (not quiet, not parked: the loud ones) are kept in a list, and before a
+// walk the tree nodes above them are marked; the walks are Bullet's own,
+// node pair by node pair in the same order, but skip every pair of nodes
+// with no loud leaf below either, so the pairs they find come in the order
+// they always did (the pair cache dispatches in that order). A proxy's
+// place in the list is looked at again whenever what it depends on may have
+// changed: when its leaf changes (it came in, moved, was stowed or brought
+// back), on a Recheck or a Reclassify (a kinematic switch, a body back from
+// parking), and for every proxy when listeners came or went.
 struct StepBroadphase : btDbvtBroadphase {
+  const LayerPairFilter* filter = nullptr;
   std::vector<btBroadphaseProxy*> changed;
   uint64_t filterInputs = ~0ull;
+  std::vector<btDbvtProxy*> loud;
+  std::vector<int> loudIndex;  // by unique id: the place in loud, or -1
+  uint32_t classifiedListeners = ~0u;
+  // The nodes with a loud leaf below them, as an open-addressed set (at
+  // most half full, so that a look-up ends).
+  std::vector<const btDbvtNode*> marks;
+  size_t markMask = 0;
+  struct NodePair {
+    const btDbvtNode *a, *b;
+  };
+  std::vector<NodePair> pairStack;
+
+  bool IsLoud(const btBroadphaseProxy* p) const {
+    const auto id = static_cast<size_t>(p->m_uniqueId);
+    return id < loudIndex.size() && loudIndex[id] >= 0;
+  }
+  void Reclassify(btBroadphaseProxy* p) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    SetLoud(p, !IsParked(o) && !filter->Quiet(o));
+  }
+  void SetLoud(btBroadphaseProxy* p, bool isLoud) {
+    const auto id = static_cast<size_t>(p->m_uniqueId);
+    if (isLoud == IsLoud(p)) return;
+    if (id >= loudIndex.size()) loudIndex.resize(id + 1, -1);
+    if (isLoud) {
+      loudIndex[id] = static_cast<int>(loud.size());
+      loud.push_back(static_cast<btDbvtProxy*>(p));
+    } else {
+      btDbvtProxy* last = loud.back();
+      loud[static_cast<size_t>(loudIndex[id])] = last;
+      loudIndex[static_cast<size_t>(last->m_uniqueId)] = loudIndex[id];
+      loud.pop_back();
+      loudIndex[id] = -1;
+    }
+  }
+  struct Reclassifier : btDbvt::ICollide {
+    StepBroadphase* broadphase;
+    void Process(const btDbvtNode* leaf) override { broadphase->Reclassify(static_cast<btBroadphaseProxy*>(leaf->data)); }
+  };
+
+  size_t Slot(const btDbvtNode* n) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(n) * 0x9E3779B97F4A7C15ull) >> markShift);
+  }
+  bool Marked(const btDbvtNode* n) const {
+    for (size_t i = Slot(n);; i = (i + 1) & markMask) {
+      if (marks[i] == n) return true;
+      if (!marks[i]) return false;
+    }
+  }
+  // Marks the nodes above every loud leaf, as the trees stand now.
+  void MarkLoud() {
+    int bits = std::max(markBits, 6);
+    while ((size_t{1} << bits) < 8 * loud.size()) ++bits;
+    for (;; ++bits) {
+      const size_t size = size_t{1} << bits;
+      marks.assign(size, nullptr);
+      markMask = size - 1;
+      markShift = 64 - bits;
+      if (TryMark(size / 2)) break;
+    }
+    markBits = bits;
+  }
+  bool TryMark(size_t room) {
+    size_t used = 0;
+    for (const btDbvtProxy* p : loud)
+      for (const btDbvtNode* n = p->leaf; n; n = n->parent) {
+        size_t i = Slot(n);
+        while (marks[i] && marks[i] != n) i = (i + 1) & markMask;
+        if (marks[i]) break;  // and all above it
+        if (++used > room) return false;
+        marks[i] = n;
+      }
+    return true;
+  }
+  int markBits = 0, markShift = 64;
+
+  // Bullet's tree-against-tree walk (btDbvt::collideTTpersistentStack), in
+  // its order, without the node pairs that have no loud leaf below them.
+  template <class Leaves>
+  void WalkLoud(const btDbvtNode* root0, const btDbvtNode* root1, Leaves&& leaves) {
+    if (!root0 || !root1) return;
+    pairStack.clear();
+    pairStack.push_back({root0, root1});
+    while (!pairStack.empty()) {
+      const NodePair p = pairStack.back();
+      pairStack.pop_back();
+      if (!Marked(p.a) && !Marked(p.b)) continue;
+      if (p.a == p.b) {
+        if (p.a->isinternal()) {
+          pairStack.push_back({p.a->childs[0], p.a->childs[0]});
+          pairStack.push_back({p.a->childs[1], p.a->childs[1]});
+          pairStack.push_back({p.a->childs[0], p.a->childs[1]});
+        }
+      } else if (Intersect(p.a->volume, p.b->volume)) {
+        if (p.a->isinternal() && p.b->isinternal()) {
+          pairStack.push_back({p.a->childs[0], p.b->childs[0]});
+          pairStack.push_back({p.a->childs[1], p.b->childs[0]});
+          pairStack.push_back({p.a->childs[0], p.b->childs[1]});
+          pairStack.push_back({p.a->childs[1], p.b->childs[1]});
+        } else if (p.a->isinternal()) {
+          pairStack.push_back({p.a->childs[0], p.b});
+          pairStack.push_back({p.a->childs[1], p.b});
+        } else if (p.b->isinternal()) {
+          pairStack.push_back({p.a, p.b->childs[0]});
+          pairStack.push_back({p.a, p.b->childs[1]});
+        } else {
+          leaves(static_cast<btDbvtProxy*>(p.a->data), static_cast<btDbvtProxy*>(p.b->data));
+        }
+      }
+    }
+  }
 
   btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
                                  int mask, btDispatcher* dispatcher) override {
@@ -259,6 +385,7 @@ struct StepBroadphase : btDbvtBroadphase {
   }
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
     changed.erase(std::remove(changed.begin(), changed.end(), proxy), changed.end());
+    SetLoud(proxy, false);
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
   }
   // Far out of the way, each stowed proxy at a point of its own (see Stow).
@@ -308,14 +435,23 @@ struct StepBroadphase : btDbvtBroadphase {
   }
   void Recheck(btBroadphaseProxy* proxy) { changed.push_back(proxy); }
 
+  void Add(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+    m_paircache->addOverlappingPair(a, b);
+  }
   struct PairAdder : btDbvt::ICollide {
-    btOverlappingPairCache* cache;
+    StepBroadphase* broadphase;
     void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
-      if (na == nb) return;
-      auto* a = static_cast<btDbvtProxy*>(na->data);
-      auto* b = static_cast<btDbvtProxy*>(nb->data);
-      if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
-      cache->addOverlappingPair(a, b);
+      if (na != nb) broadphase->Add(static_cast<btDbvtProxy*>(na->data), static_cast<btDbvtProxy*>(nb->data));
+    }
+  };
+  struct QuietCount : btDbvt::ICollide {
+    const StepBroadphase* broadphase;
+    int met = 0;
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+      if (na != nb && !broadphase->IsLoud(static_cast<btDbvtProxy*>(na->data)) &&
+          !broadphase->IsLoud(static_cast<btDbvtProxy*>(nb->data)))
+        ++met;
     }
   };
 
@@ -323,6 +459,15 @@ struct StepBroadphase : btDbvtBroadphase {
     std::sort(changed.begin(), changed.end(),
               [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m_uniqueId < b->m_uniqueId; });
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    if (classifiedListeners != GameObject::ListenersVersion()) {
+      classifiedListeners = GameObject::ListenersVersion();
+      Reclassifier all;
+      all.broadphase = this;
+      for (const btDbvt& set : m_sets)
+        if (set.m_root) btDbvt::enumLeaves(set.m_root, all);
+    } else {
+      for (btBroadphaseProxy* p : changed) Reclassify(p);
+    }
     const uint64_t inputs = (uint64_t{GameObject::ListenersVersion()} << 32) |
                             (Layers::Version() + uint64_t{GameObject::LayerChanges()});
     // When most of the recently moved proxies left their bounds again (a
@@ -332,17 +477,26 @@ struct StepBroadphase : btDbvtBroadphase {
     filterInputs = inputs;
     if (walkAll) {
       changed.clear();
-      btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+      WalkAll(dispatcher);
       return;
     }
     PairAdder adder;
-    adder.cache = m_paircache;
+    adder.broadphase = this;
+    bool marked = false;
+    const auto add = [this](btDbvtProxy* a, btDbvtProxy* b) { Add(a, b); };
     for (btBroadphaseProxy* p : changed) {
-      btDbvtNode* leaf = static_cast<btDbvtProxy*>(p)->leaf;
+      auto* proxy = static_cast<btDbvtProxy*>(p);
+      btDbvtNode* leaf = proxy->leaf;
       // Two proxies at rest were never paired by the walk either.
-      if (static_cast<btDbvtProxy*>(p)->stage != STAGECOUNT)
-        m_sets[1].collideTTpersistentStack(m_sets[1].m_root, leaf, adder);
-      m_sets[0].collideTTpersistentStack(m_sets[0].m_root, leaf, adder);
+      if (IsLoud(proxy)) {
+        if (proxy->stage != STAGECOUNT) m_sets[1].collideTTpersistentStack(m_sets[1].m_root, leaf, adder);
+        m_sets[0].collideTTpersistentStack(m_sets[0].m_root, leaf, adder);
+        continue;
+      }
+      if (!marked) MarkLoud();
+      marked = true;
+      if (proxy->stage != STAGECOUNT) WalkLoud(m_sets[1].m_root, leaf, add);
+      WalkLoud(m_sets[0].m_root, leaf, add);
     }
     changed.clear();
     // The rest of the step as Bullet does it (tree upkeep, proxies coming to
@@ -351,6 +505,55 @@ struct StepBroadphase : btDbvtBroadphase {
     m_deferedcollide = false;
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
     m_deferedcollide = true;
+  }
+
+  // Bullet's step with its walk of both trees: tree upkeep and the proxies
+  // of the stage that ends coming to rest by Bullet (with its clean-up held
+  // back), then the walk, then the clean-up as Bullet makes it, looking at as
+  // many pairs as the walk met, found or turned down.
+  void WalkAll(btDispatcher* dispatcher) {
+    const bool cleanup = m_needcleanup || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT];
+    const int cid = m_cid, cupdates = m_cupdates;
+    m_newpairs = 0;
+    m_cupdates = 0;
+    m_deferedcollide = false;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    m_deferedcollide = true;
+    m_cupdates = cupdates;
+    m_cid = cid;
+
+    MarkLoud();
+    int met = 0;
+    const auto add = [&](btDbvtProxy* a, btDbvtProxy* b) {
+      if (a == b) return;
+      ++met;
+      Add(a, b);
+    };
+    WalkLoud(m_sets[0].m_root, m_sets[1].m_root, add);
+    WalkLoud(m_sets[0].m_root, m_sets[0].m_root, add);
+    btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+    if (!cleanup || pairs.size() == 0) return;
+    // The quiet pairs are counted only where they could make a difference.
+    if (1 + met < pairs.size()) {
+      QuietCount count;
+      count.broadphase = this;
+      m_sets[0].collideTTpersistentStack(m_sets[0].m_root, m_sets[1].m_root, count);
+      m_sets[0].collideTTpersistentStack(m_sets[0].m_root, m_sets[0].m_root, count);
+      met += count.met;
+    }
+    int ni = std::min(pairs.size(), std::max(1 + met, (pairs.size() * m_cupdates) / 100));
+    for (int i = 0; i < ni; ++i) {
+      btBroadphasePair& p = pairs[(m_cid + i) % pairs.size()];
+      auto* pa = static_cast<btDbvtProxy*>(p.m_pProxy0);
+      auto* pb = static_cast<btDbvtProxy*>(p.m_pProxy1);
+      if (!Intersect(pa->leaf->volume, pb->leaf->volume)) {
+        if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+        m_paircache->removeOverlappingPair(pa, pb, dispatcher);
+        --ni;
+        --i;
+      }
+    }
+    m_cid = pairs.size() > 0 ? (m_cid + ni) % pairs.size() : 0;
   }
 };
 
@@ -488,6 +691,7 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     filter.membership = &membership;
+    broadphase.filter = &filter;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&NearCallback);
     // A moved proxy only updates its tree; new pairs are found once per step
@@ -619,6 +823,7 @@ void PhysicsWorld::Impl::RefindPairs(btCollisionObject& o) {
   Impl& m = *this;
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   if (!proxy) return;
+  m.broadphase.Reclassify(proxy);  // a kinematic switch, or back from parking
   btOverlappingPairCache& cache = *m.world.getPairCache();
   cache.removeOverlappingPairsContainingProxy(proxy, &m.dispatcher);
   m.proxyScratch.clear();
