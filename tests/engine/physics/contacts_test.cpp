@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -304,7 +305,6 @@ TEST_F(ContactsTest, APairHeldOnlyByFattenedBoundsLeavesAndComesBack) {
   EXPECT_EQ(exits, (std::vector<int>{0, 1, 1, 1, 1, 1, 2, 2, 2}));
 }
 
-
 // The broadphase keeps a moving object's tree leaf loose around it, so that
 // small moves cost no tree update; pairs held by those loose leaves must
 // still touch only when the shapes do. The mover's surface meets the zone's
@@ -378,6 +378,72 @@ TEST_F(ContactsTest, ABodyWithoutSolidCollidersIsFoundWhereItStandsOnceOneJoins)
   solid->SetEnabled(true);
   EXPECT_TRUE(hitsShellAt(-0.5f));
   EXPECT_FALSE(hitsShellAt(0.5f));
+}
+
+// The step's broadphase walks a quiet mover (a kinematic body nobody
+// listens to) only against what can pair with a quiet side. Each change
+// that makes a still object one of those must reach it before a quiet
+// mover comes in; the change is made while the mover is far, so that only
+// the walk around the mover can find the pair.
+TEST(QuietPairsTest, AStillObjectThatCanNowPairWithQuietOnesIsMetByAQuietMover) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject&)> build, change;
+  };
+  const Case cases[] = {
+      {"a listener added to a kinematic body",
+       [](GameObject& post) { post.AddComponent<Rigidbody>()->SetIsKinematic(true); },
+       [](GameObject& post) { post.AddComponent<ContactRecorder>(); }},
+      {"a kinematic body made dynamic",
+       [](GameObject& post) {
+         auto* body = post.AddComponent<Rigidbody>();
+         body->SetIsKinematic(true);
+         body->SetUseGravity(false);
+       },
+       [](GameObject& post) { post.GetComponent<Rigidbody>()->SetIsKinematic(false); }},
+      {"a dynamic body back from parking",
+       [](GameObject& post) {
+         post.AddComponent<Rigidbody>()->SetUseGravity(false);
+         post.GetComponent<Rigidbody>()->SetEnabled(false);
+       },
+       [](GameObject& post) { post.GetComponent<Rigidbody>()->SetEnabled(true); }},
+      {"a trigger switched on",
+       [](GameObject& post) {
+         post.GetComponent<Collider>()->SetIsTrigger(true);
+         post.GetComponent<Collider>()->SetEnabled(false);
+       },
+       [](GameObject& post) { post.GetComponent<Collider>()->SetEnabled(true); }},
+      {"a collider made a trigger", [](GameObject&) {},
+       [](GameObject& post) { post.GetComponent<Collider>()->SetIsTrigger(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world;
+    Scene& s = world.ActiveScene();
+    // Still things around, so that the step walks around what moved rather than both trees.
+    for (int i = 0; i < 6; ++i) {
+      GameObject& rock = s.CreateObject("Rock");
+      rock.GetTransform().SetPosition(Vec3(20.0f + 3.0f * i, 0, 20));
+      rock.AddComponent<BoxCollider>();
+    }
+    GameObject& post = s.CreateObject("Post");
+    post.AddComponent<SphereCollider>();
+    c.build(post);
+    GameObject& mover = s.CreateObject("Mover");
+    mover.GetTransform().SetPosition(Vec3(-6, 0, 0));
+    mover.AddComponent<SphereCollider>();
+    mover.AddComponent<Rigidbody>()->SetIsKinematic(true);
+    world.StepFrames(3, Time::FixedDeltaTime());
+    c.change(post);
+    world.StepFrames(3, Time::FixedDeltaTime());
+    size_t touched = 0;
+    for (int i = 0; i <= 20; ++i) {
+      mover.GetTransform().SetPosition(Vec3(-6.0f + 0.28f * i, 0, 0));
+      world.StepFrames(1, Time::FixedDeltaTime());
+      touched = std::max(touched, s.GetSystem<PhysicsWorld>().TouchingPairCount());
+    }
+    EXPECT_EQ(touched, 1u);
+  }
 }
 
 }  // namespace
