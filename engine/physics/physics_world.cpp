@@ -274,6 +274,7 @@ struct StepBroadphase : btDbvtBroadphase {
   size_t markMask = 0;
   struct NodePair {
     const btDbvtNode *a, *b;
+    bool loudA, loudB;
   };
   std::vector<NodePair> pairStack;
 
@@ -343,33 +344,44 @@ struct StepBroadphase : btDbvtBroadphase {
 
   // Bullet's tree-against-tree walk (btDbvt::collideTTpersistentStack), in
   // its order, without the node pairs that have no loud leaf below them.
+  // Each pair carries whether its nodes are marked: below an unmarked node
+  // nothing is.
   template <class Leaves>
   void WalkLoud(const btDbvtNode* root0, const btDbvtNode* root1, Leaves&& leaves) {
     if (!root0 || !root1) return;
-    pairStack.clear();
-    pairStack.push_back({root0, root1});
-    while (!pairStack.empty()) {
-      const NodePair p = pairStack.back();
-      pairStack.pop_back();
-      if (!Marked(p.a) && !Marked(p.b)) continue;
+    const bool loud0 = Marked(root0), loud1 = root1 == root0 ? loud0 : Marked(root1);
+    if (!loud0 && !loud1) return;
+    if (pairStack.size() < 128) pairStack.resize(128);
+    size_t depth = 0;
+    const auto push = [&](const btDbvtNode* a, bool loudA, const btDbvtNode* b, bool loudB) {
+      if (loudA || loudB) pairStack[depth++] = {a, b, loudA, loudB};
+    };
+    const auto child = [&](const btDbvtNode* n, bool loud, int i) { return loud && Marked(n->childs[i]); };
+    push(root0, loud0, root1, loud1);
+    while (depth > 0) {
+      const NodePair p = pairStack[--depth];
+      if (depth + 4 > pairStack.size()) pairStack.resize(2 * pairStack.size());
       if (p.a == p.b) {
         if (p.a->isinternal()) {
-          pairStack.push_back({p.a->childs[0], p.a->childs[0]});
-          pairStack.push_back({p.a->childs[1], p.a->childs[1]});
-          pairStack.push_back({p.a->childs[0], p.a->childs[1]});
+          const bool l0 = child(p.a, p.loudA, 0), l1 = child(p.a, p.loudA, 1);
+          push(p.a->childs[0], l0, p.a->childs[0], l0);
+          push(p.a->childs[1], l1, p.a->childs[1], l1);
+          push(p.a->childs[0], l0, p.a->childs[1], l1);
         }
       } else if (Intersect(p.a->volume, p.b->volume)) {
         if (p.a->isinternal() && p.b->isinternal()) {
-          pairStack.push_back({p.a->childs[0], p.b->childs[0]});
-          pairStack.push_back({p.a->childs[1], p.b->childs[0]});
-          pairStack.push_back({p.a->childs[0], p.b->childs[1]});
-          pairStack.push_back({p.a->childs[1], p.b->childs[1]});
+          const bool a0 = child(p.a, p.loudA, 0), a1 = child(p.a, p.loudA, 1);
+          const bool b0 = child(p.b, p.loudB, 0), b1 = child(p.b, p.loudB, 1);
+          push(p.a->childs[0], a0, p.b->childs[0], b0);
+          push(p.a->childs[1], a1, p.b->childs[0], b0);
+          push(p.a->childs[0], a0, p.b->childs[1], b1);
+          push(p.a->childs[1], a1, p.b->childs[1], b1);
         } else if (p.a->isinternal()) {
-          pairStack.push_back({p.a->childs[0], p.b});
-          pairStack.push_back({p.a->childs[1], p.b});
+          push(p.a->childs[0], child(p.a, p.loudA, 0), p.b, p.loudB);
+          push(p.a->childs[1], child(p.a, p.loudA, 1), p.b, p.loudB);
         } else if (p.b->isinternal()) {
-          pairStack.push_back({p.a, p.b->childs[0]});
-          pairStack.push_back({p.a, p.b->childs[1]});
+          push(p.a, p.loudA, p.b->childs[0], child(p.b, p.loudB, 0));
+          push(p.a, p.loudA, p.b->childs[1], child(p.b, p.loudB, 1));
         } else {
           leaves(static_cast<btDbvtProxy*>(p.a->data), static_cast<btDbvtProxy*>(p.b->data));
         }
