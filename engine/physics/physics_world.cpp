@@ -252,15 +252,16 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // turns down: a bunched crowd of kinematic capsules met every neighbour on
 // every step only to be told no, and was told again on the next, since a
 // pair turned down is not kept. The proxies that can pair with a quiet one
-// (not quiet, not parked: the loud ones) are kept in a list, and before a
-// walk the tree nodes above them are marked; the walks are Bullet's own,
-// node pair by node pair in the same order, but skip every pair of nodes
-// with no loud leaf below either, so the pairs they find come in the order
-// they always did (the pair cache dispatches in that order). A proxy's
-// place in the list is looked at again whenever what it depends on may have
-// changed: when its leaf changes (it came in, moved, was stowed or brought
-// back), on a Recheck or a Reclassify (a kinematic switch, a body back from
-// parking), and for every proxy when listeners came or went.
+// (not quiet, not parked, not a bare body: the loud ones) are kept in a
+// list, and before a walk the tree nodes above them are marked; the walks
+// are Bullet's own, node pair by node pair in the same order, but skip
+// every pair of nodes with no loud leaf below either, so the pairs they find
+// come in the order they always did (the pair cache dispatches in that
+// order). A proxy's place in the list is looked at again whenever what it
+// depends on may have changed: when its leaf changes (it came in, moved, was
+// stowed or brought back), on a Recheck or a Reclassify (a kinematic switch,
+// a body back from parking), and for every proxy when listeners came or
+// went.
 struct StepBroadphase : btDbvtBroadphase {
   const LayerPairFilter* filter = nullptr;
   std::vector<btBroadphaseProxy*> changed;
@@ -284,7 +285,9 @@ struct StepBroadphase : btDbvtBroadphase {
   }
   void Reclassify(btBroadphaseProxy* p) {
     const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    SetLoud(p, !IsParked(o) && !filter->Quiet(o));
+    // A bare body's bounds are stowed: it meets nothing until a collider
+    // joins it, which asks for a Recheck.
+    SetLoud(p, !IsParked(o) && !filter->Quiet(o) && !Bare(p));
   }
   void SetLoud(btBroadphaseProxy* p, bool isLoud) {
     const auto id = static_cast<size_t>(p->m_uniqueId);
