@@ -553,6 +553,20 @@ void Animator::EvaluatePose() {
   const size_t nb = _bones.size(), ns = _shapes.size();
   for (size_t b = 0; b < nb; ++b) _pose[b] = _bones[b].rest;
   for (size_t i = 0; i < ns; ++i) _shapeWeights[i] = _shapes[i].rest;
+  // A layer crossing over to its next state: the next state's sample (in
+  // pose and _layerShapes) mixed in from the current one's (_fromPose,
+  // _fromShapes) as far as the fade has gone.
+  const auto fadeFromCurrent = [&](const LayerState& ls, std::vector<Pose>& pose) {
+    const float f = ls.fadeDuration > 0 ? Clamp01(ls.fadeElapsed / ls.fadeDuration) : 1.0f;
+    for (size_t b = 0; b < nb; ++b) {
+      Pose& p = pose[b];
+      const Pose& from = _fromPose[b];
+      p.position = Mix(from.position, p.position, f);
+      p.rotation = glm::slerp(from.rotation, p.rotation, f);
+      p.scale = Mix(from.scale, p.scale, f);
+    }
+    for (size_t i = 0; i < ns; ++i) _layerShapes[i] = Lerp(_fromShapes[i], _layerShapes[i], f);
+  };
 
   for (size_t l = 0; l < _layers.size(); ++l) {
     const LayerState& ls = _layers[l];
@@ -573,15 +587,7 @@ void Animator::EvaluatePose() {
         _fromShapes = _layerShapes;
         _layerShapes = _shapeWeights;
         SampleState(L.states[ls.next], ls.nextTime, _pose, _layerShapes);
-        const float f = ls.fadeDuration > 0 ? Clamp01(ls.fadeElapsed / ls.fadeDuration) : 1.0f;
-        for (size_t b = 0; b < nb; ++b) {
-          Pose& p = _pose[b];
-          const Pose& from = _fromPose[b];
-          p.position = Mix(from.position, p.position, f);
-          p.rotation = glm::slerp(from.rotation, p.rotation, f);
-          p.scale = Mix(from.scale, p.scale, f);
-        }
-        for (size_t i = 0; i < ns; ++i) _layerShapes[i] = Lerp(_fromShapes[i], _layerShapes[i], f);
+        fadeFromCurrent(ls, _pose);
       }
       for (size_t i = 0; i < ns; ++i) _shapeWeights[i] = Lerp(_shapeWeights[i], _layerShapes[i], w);
       continue;
@@ -596,15 +602,7 @@ void Animator::EvaluatePose() {
       _layerPose = _pose;
       _layerShapes = _shapeWeights;
       SampleState(L.states[ls.next], ls.nextTime, _layerPose, _layerShapes);
-      const float f = ls.fadeDuration > 0 ? Clamp01(ls.fadeElapsed / ls.fadeDuration) : 1.0f;
-      for (size_t b = 0; b < nb; ++b) {
-        Pose& p = _layerPose[b];
-        const Pose& from = _fromPose[b];
-        p.position = Mix(from.position, p.position, f);
-        p.rotation = glm::slerp(from.rotation, p.rotation, f);
-        p.scale = Mix(from.scale, p.scale, f);
-      }
-      for (size_t i = 0; i < ns; ++i) _layerShapes[i] = Lerp(_fromShapes[i], _layerShapes[i], f);
+      fadeFromCurrent(ls, _layerPose);
     }
     for (size_t b = 0; b < nb; ++b) {
       if (b < L.boneMask.size() && !L.boneMask[b]) continue;
