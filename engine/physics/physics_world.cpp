@@ -392,6 +392,69 @@ struct StepBroadphase : btDbvtBroadphase {
     }
   }
 
+  // A loud leaf that changed meets every leaf whose volume its own
+  // overlaps, and most of those the filter turns down for their layers: a
+  // bullet's trigger flying through a crowd of enemies it ignores. Before
+  // the walks of a step each tree is laid out once in the order Bullet's
+  // walk of one leaf visits it (depth first, second child first), every node
+  // with the layers of the leaves below it and where its subtree ends; a
+  // leaf's walk is then a scan that jumps over every subtree its volume
+  // misses or whose layers it cannot collide with. Only pairs the filter
+  // would turn down are passed over, and the rest come in Bullet's order.
+  // Layers and trees only change between the steps' walks, so the layout
+  // is made afresh for each step that needs it.
+  struct FlatNode {
+    btDbvtVolume volume;
+    const btDbvtProxy* proxy;  // a leaf's, else null
+    uint32_t layers;           // bits of the layers of the leaves below
+    uint32_t end;              // one past the last node of the subtree
+  };
+  std::vector<FlatNode> flat[2];
+  bool flatMade[2] = {false, false};
+
+  static uint32_t LayerBit(const btBroadphaseProxy* p) {
+    const int layer = LayerOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return layer >= 0 && layer < Layers::kCount ? 1u << layer : 0u;
+  }
+  uint32_t Flatten(const btDbvtNode* n, std::vector<FlatNode>& out) {
+    const size_t at = out.size();
+    out.push_back({n->volume, nullptr, 0, 0});
+    uint32_t layers;
+    if (n->isinternal()) {
+      layers = Flatten(n->childs[1], out);
+      layers |= Flatten(n->childs[0], out);
+    } else {
+      const auto* proxy = static_cast<const btDbvtProxy*>(n->data);
+      out[at].proxy = proxy;
+      layers = LayerBit(proxy);
+    }
+    out[at].layers = layers;
+    out[at].end = static_cast<uint32_t>(out.size());
+    return layers;
+  }
+  // The leaf's walk against one tree, as Bullet's collideTTpersistentStack
+  // of the tree's root and the leaf.
+  void WalkLayers(int set, btDbvtProxy* proxy) {
+    if (!flatMade[set]) {
+      flat[set].clear();
+      if (m_sets[set].m_root) Flatten(m_sets[set].m_root, flat[set]);
+      flatMade[set] = true;
+    }
+    const int layer = LayerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const uint32_t wanted = Layers::CollisionMaskOf(layer).bits;
+    const btDbvtVolume& volume = proxy->leaf->volume;
+    const std::vector<FlatNode>& nodes = flat[set];
+    for (size_t i = 0; i < nodes.size();) {
+      const FlatNode& n = nodes[i];
+      if (!(n.layers & wanted) || !Intersect(n.volume, volume)) {
+        i = n.end;
+        continue;
+      }
+      if (n.proxy && n.proxy != proxy) Add(const_cast<btDbvtProxy*>(n.proxy), proxy);
+      ++i;
+    }
+  }
+
   btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
                                  int mask, btDispatcher* dispatcher) override {
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(lo, hi, shapeType, user, group, mask, dispatcher);
@@ -454,12 +517,6 @@ struct StepBroadphase : btDbvtBroadphase {
     if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
     m_paircache->addOverlappingPair(a, b);
   }
-  struct PairAdder : btDbvt::ICollide {
-    StepBroadphase* broadphase;
-    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
-      if (na != nb) broadphase->Add(static_cast<btDbvtProxy*>(na->data), static_cast<btDbvtProxy*>(nb->data));
-    }
-  };
   struct QuietCount : btDbvt::ICollide {
     const StepBroadphase* broadphase;
     int met = 0;
@@ -495,8 +552,7 @@ struct StepBroadphase : btDbvtBroadphase {
       WalkAll(dispatcher);
       return;
     }
-    PairAdder adder;
-    adder.broadphase = this;
+    flatMade[0] = flatMade[1] = false;
     bool marked = false;
     const auto add = [this](btDbvtProxy* a, btDbvtProxy* b) { Add(a, b); };
     for (btBroadphaseProxy* p : changed) {
@@ -504,8 +560,8 @@ struct StepBroadphase : btDbvtBroadphase {
       btDbvtNode* leaf = proxy->leaf;
       // Two proxies at rest were never paired by the walk either.
       if (IsLoud(proxy)) {
-        if (proxy->stage != STAGECOUNT) m_sets[1].collideTTpersistentStack(m_sets[1].m_root, leaf, adder);
-        m_sets[0].collideTTpersistentStack(m_sets[0].m_root, leaf, adder);
+        if (proxy->stage != STAGECOUNT) WalkLayers(1, proxy);
+        WalkLayers(0, proxy);
         continue;
       }
       if (!marked) MarkLoud();
