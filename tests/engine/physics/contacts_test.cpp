@@ -380,6 +380,57 @@ TEST_F(ContactsTest, ABodyWithoutSolidCollidersIsFoundWhereItStandsOnceOneJoins)
   EXPECT_FALSE(hitsShellAt(0.5f));
 }
 
+// A trigger on the move (as a bullet is) is walked only against the parts
+// of the trees holding layers it collides with. Among still neighbours on
+// two layers, of which its own collides with one, it must meet exactly
+// those of that one, in the order it reaches them, however the tree groups
+// the two kinds; and a neighbour moved to the other layer while the trigger
+// is away must be met, or passed, by its new layer on the way back.
+TEST_F(ContactsTest, AMovingTriggerMeetsExactlyTheNeighboursItsLayerCollidesWith) {
+  Layers::Reset();
+  Layers::SetCollision(8, 10, false);
+  // Kinematic bodies standing still keep their leaves among the moving
+  // ones, so that the step walks around what moved rather than both trees.
+  for (int i = 0; i < 6; ++i) Ball("Post", Vec3(3.0f * i, 0, 30)).AddComponent<Rigidbody>()->SetIsKinematic(true);
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 12; ++i) {
+    std::string name = "N";
+    name += std::to_string(i);
+    GameObject& n = scene.CreateObject(name);
+    n.SetLayer(i % 3 == 0 ? 9 : 10);
+    n.GetTransform().SetPosition(Vec3(2.0f * i, 0, 0));
+    n.AddComponent<BoxCollider>();
+    row.push_back(&n);
+  }
+  GameObject& shot = scene.CreateObject("Shot");
+  shot.SetLayer(8);
+  shot.GetTransform().SetPosition(Vec3(-4, 0, 0));
+  shot.AddComponent<SphereCollider>()->SetRadius(0.3f);
+  shot.GetComponent<Collider>()->SetIsTrigger(true);
+  shot.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* log = shot.AddComponent<ContactRecorder>();
+  const auto fly = [&](float from, float to) {
+    for (int i = 0; i <= 120; ++i) {
+      shot.GetTransform().SetPosition(Vec3(from + (to - from) * i / 120, 0, 0));
+      Steps(1);
+    }
+  };
+  const std::vector<std::string> out = {"N0", "N3", "N6", "N9"};
+  fly(-4, 26);
+  EXPECT_EQ(log->triggerEnters, out);
+  EXPECT_EQ(log->triggerExits, out);
+  row[1]->SetLayer(9);
+  row[3]->SetLayer(10);
+  Steps(3);
+  log->triggerEnters.clear();
+  log->triggerExits.clear();
+  fly(26, -4);
+  const std::vector<std::string> back = {"N9", "N6", "N1", "N0"};
+  EXPECT_EQ(log->triggerEnters, back);
+  EXPECT_EQ(log->triggerExits, back);
+  Layers::Reset();
+}
+
 // The step's broadphase walks a quiet mover (a kinematic body nobody
 // listens to) only against what can pair with a quiet side. Each change
 // that makes a still object one of those must reach it before a quiet
