@@ -410,41 +410,49 @@ struct StepBroadphase : btDbvtBroadphase {
     uint32_t end;              // one past the last node of the subtree
   };
   std::vector<FlatNode> flat[2];
+  size_t flatSize[2] = {0, 0};
   bool flatMade[2] = {false, false};
 
   static uint32_t LayerBit(const btBroadphaseProxy* p) {
     const int layer = LayerOf(static_cast<const btCollisionObject*>(p->m_clientObject));
     return layer >= 0 && layer < Layers::kCount ? 1u << layer : 0u;
   }
-  uint32_t Flatten(const btDbvtNode* n, std::vector<FlatNode>& out) {
-    const size_t at = out.size();
-    out.push_back({n->volume, nullptr, 0, 0});
+  uint32_t Flatten(const btDbvtNode* n, FlatNode* out, uint32_t& next) {
+    FlatNode& f = out[next++];
+    f.volume = n->volume;
     uint32_t layers;
     if (n->isinternal()) {
-      layers = Flatten(n->childs[1], out);
-      layers |= Flatten(n->childs[0], out);
+      f.proxy = nullptr;
+      layers = Flatten(n->childs[1], out, next);
+      layers |= Flatten(n->childs[0], out, next);
     } else {
-      const auto* proxy = static_cast<const btDbvtProxy*>(n->data);
-      out[at].proxy = proxy;
-      layers = LayerBit(proxy);
+      f.proxy = static_cast<const btDbvtProxy*>(n->data);
+      layers = LayerBit(f.proxy);
     }
-    out[at].layers = layers;
-    out[at].end = static_cast<uint32_t>(out.size());
+    f.layers = layers;
+    f.end = next;
     return layers;
+  }
+  void Flatten(int set) {
+    const btDbvt& tree = m_sets[set];
+    // A tree of n leaves has 2n - 1 nodes.
+    const size_t size = tree.m_root ? 2 * static_cast<size_t>(tree.m_leaves) - 1 : 0;
+    if (flat[set].size() < size) flat[set].resize(size);
+    uint32_t next = 0;
+    if (tree.m_root) Flatten(tree.m_root, flat[set].data(), next);
+    flatSize[set] = next;
+    flatMade[set] = true;
   }
   // The leaf's walk against one tree, as Bullet's collideTTpersistentStack
   // of the tree's root and the leaf.
   void WalkLayers(int set, btDbvtProxy* proxy) {
-    if (!flatMade[set]) {
-      flat[set].clear();
-      if (m_sets[set].m_root) Flatten(m_sets[set].m_root, flat[set]);
-      flatMade[set] = true;
-    }
+    if (!flatMade[set]) Flatten(set);
     const int layer = LayerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     const uint32_t wanted = Layers::CollisionMaskOf(layer).bits;
     const btDbvtVolume& volume = proxy->leaf->volume;
-    const std::vector<FlatNode>& nodes = flat[set];
-    for (size_t i = 0; i < nodes.size();) {
+    const FlatNode* nodes = flat[set].data();
+    const size_t count = flatSize[set];
+    for (size_t i = 0; i < count;) {
       const FlatNode& n = nodes[i];
       if (!(n.layers & wanted) || !Intersect(n.volume, volume)) {
         i = n.end;
