@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/data/json_file.h"
 #include "engine/data/read_context.h"
@@ -50,15 +49,13 @@ V SampleKeys(const std::vector<Keyframe<V>>& keys, float t, V fallback, Mix mix)
   return mix(a, b, f);
 }
 
-bool SameQuat(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
-
 // glm::slerp(a.value, b.value, f) step for step, bit for bit, with the parts
 // that depend on the two keys only taken from (or first put in) a's arc.
 Quat SlerpToNext(const Keyframe<Quat>& a, const Keyframe<Quat>& b, float f) {
   RotationArc& arc = a.arcToNext;
   const Quat& x = a.value;
   const Quat& y = b.value;
-  if (!arc.known || !SameQuat(arc.from, x) || !SameQuat(arc.to, y)) {
+  if (!arc.known || !SameBits(arc.from, x) || !SameBits(arc.to, y)) {
     float cosTheta = glm::dot(x, y);
     arc.flip = cosTheta < 0.0f;
     if (arc.flip) cosTheta = -cosTheta;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sb {
 
@@ -44,6 +45,12 @@ inline Color Lerp(const Color& a, const Color& b, float t) {
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+// Whether two values hold the same bits: what a setter would store again,
+// or a cache was worked out from (+0 and -0 differ, a NaN equals itself).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 
