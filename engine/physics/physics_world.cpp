@@ -139,12 +139,17 @@ struct LayerPairFilter : btOverlapFilterCallback {
   }
 };
 
-// What the manifolds of a pair with an algorithm hold.
-enum class Manifolds { None, Empty, Touching };
-Manifolds ManifoldsOf(const btBroadphasePair& pair) {
+// The contact manifolds of a pair with an algorithm, in a buffer that the
+// next call reuses.
+const btManifoldArray& ManifoldArrayOf(const btBroadphasePair& pair) {
   static thread_local btManifoldArray manifolds;
   manifolds.resizeNoInitialize(0);
   pair.m_algorithm->getAllContactManifolds(manifolds);
+  return manifolds;
+}
+// What they hold.
+enum class Manifolds { None, Empty, Touching };
+Manifolds ManifoldsOf(const btManifoldArray& manifolds) {
   for (int i = 0; i < manifolds.size(); ++i)
     if (manifolds[i]->getNumContacts() > 0) return Manifolds::Touching;
   return manifolds.size() > 0 ? Manifolds::Empty : Manifolds::None;
@@ -179,7 +184,7 @@ bool SettledInsideBoxTrigger(btBroadphasePair& pair) {
     if (std::fabs(local.x()) >= half.x() || std::fabs(local.y()) >= half.y() || std::fabs(local.z()) >= half.z())
       return false;
   }
-  return ManifoldsOf(pair) == Manifolds::Touching;  // else just came in: the narrowphase makes its first contact
+  return ManifoldsOf(ManifoldArrayOf(pair)) == Manifolds::Touching;  // else just came in: the narrowphase makes its first contact
 }
 
 // A pair of two simple shapes that only the broadphase's fattened bounds
@@ -214,7 +219,8 @@ bool ApartWithoutContacts(const btBroadphasePair& pair, const btCollisionDispatc
                      sb->getContactBreakingThreshold(gContactBreakingThreshold));
   // With room for the closest-point solver's own tolerance.
   if (gap <= reach + 1e-3f) return false;
-  switch (ManifoldsOf(pair)) {
+  const btManifoldArray& manifolds = ManifoldArrayOf(pair);
+  switch (ManifoldsOf(manifolds)) {
     case Manifolds::None:
       return false;
     case Manifolds::Empty:
@@ -222,9 +228,6 @@ bool ApartWithoutContacts(const btBroadphasePair& pair, const btCollisionDispatc
     case Manifolds::Touching:
       break;
   }
-  static thread_local btManifoldArray manifolds;
-  manifolds.resizeNoInitialize(0);
-  pair.m_algorithm->getAllContactManifolds(manifolds);
   for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
   return true;
 }
