@@ -124,7 +124,7 @@ void PathGuide::Place(const PlayerController& hero) {
   }
   if (sb::Transform* marker = _goalMarker.Get()) {
     // On the floor under the goal: the elevator's pad, the enemy's feet.
-    marker->SetPosition(sb::Vec3(_goal.x, _goal.y + _arrowHeight, _goal.z));
+    marker->SetPosition(sb::Vec3(_goal.x, _goal.y + _markerHeight, _goal.z));
     if (!marker->GetGameObject().ActiveSelf()) marker->GetGameObject().SetActive(true);
   }
 }
@@ -140,6 +140,7 @@ void PathGuide::Reflect(sb::TypeBuilder<PathGuide>& t) {
       .Field("_goalMarker", &PathGuide::_goalMarker)
       .Field("_arrowDistance", &PathGuide::_arrowDistance)
       .Field("_arrowHeight", &PathGuide::_arrowHeight)
+      .Field("_markerHeight", &PathGuide::_markerHeight)
       .Field("_hideWithin", &PathGuide::_hideWithin)
       .Field("_fightReach", &PathGuide::_fightReach)
       .Field("_reachMargin", &PathGuide::_reachMargin)

@@ -61,6 +61,7 @@ class PathGuide : public sb::Component {
   sb::Ref<sb::Transform> _goalMarker;
   float _arrowDistance = 1.8f;   // from the hero's feet to the arrow's centre
   float _arrowHeight = 0.08f;    // above the hero's feet
+  float _markerHeight = 0.16f;   // above the goal's feet, clear of the elevator's pad
   float _hideWithin = 1.2f;      // the goal counts as reached this near
   float _fightReach = 7.0f;      // the most a fight is ever given as in reach
   float _reachMargin = 0.5f;     // kept inside the ability's own reach

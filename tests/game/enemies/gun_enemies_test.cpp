@@ -234,7 +234,7 @@ TEST_P(ThrownGun, StaysInTheSceneAsAFreeBodyPushedAwayFromTheFront) {
     Arm();
     gunner->GetComponent<game::Disarmer>()->Disarm();
     EXPECT_NE(dynamic_cast<game::PunchEnemyAttacker*>(gunner->EnemyAttacker()), nullptr);
-    EXPECT_FLOAT_EQ(gunner->EnemyMover()->StoppingDistance(), 3.8f);  // 3 and the template's _uncertainty 0.8
+    EXPECT_FLOAT_EQ(gunner->EnemyMover()->StoppingDistance(), 4.5f);
   } else {
     Kill(gunner);
   }

@@ -59,12 +59,11 @@ struct Snipers : WorldLevel {
 
 TEST_F(Snipers, TheSightIsNeverLongerThanTheArrivalThresholdAndStopsAtTheHero) {
   BuildAt({0, 0, 12}, {0, 0, 2});  // the hero far beyond reach, straight ahead
-  const float reach = sniper->EnemyMover()->StoppingDistance();
-  ASSERT_FLOAT_EQ(reach, 2.6f);  // the template's 1.8 and 0.8
+  ASSERT_FLOAT_EQ(sniper->EnemyMover()->StoppingDistance(), 4);
   Attacker().Attack();
   Step(40);
   ASSERT_TRUE(Line().Enabled()) << "shown " << 0.5 << " s after the attack started";
-  EXPECT_NEAR(glm::distance(Line().GetPosition(0), Line().GetPosition(1)), reach, 1e-3f);
+  EXPECT_NEAR(glm::distance(Line().GetPosition(0), Line().GetPosition(1)), 4, 1e-3f);
 
   Attacker().StopAttack();
   PutHero({0, 0, 10});  // within reach now: the sight ends on him

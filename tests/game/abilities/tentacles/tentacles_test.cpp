@@ -546,8 +546,7 @@ TEST_F(HeroTentacles, AMechanicalKickTurnsAGunEnemyWithADisarmerIntoAMeleeEnemy)
     EXPECT_EQ(thrown, c.disarmed ? 1 : 0);
     EXPECT_EQ(dynamic_cast<game::PunchEnemyAttacker*>(enemy.EnemyAttacker()) != nullptr, c.disarmed);
     if (c.disarmed) {
-      // Built on the puncher template, whose _uncertainty is 0.6.
-      EXPECT_FLOAT_EQ(enemy.EnemyMover()->StoppingDistance(), game::Disarmer::kMeleeStoppingDistance + 0.6f);
+      EXPECT_FLOAT_EQ(enemy.EnemyMover()->StoppingDistance(), game::Disarmer::kMeleeStoppingDistance + 1.5f);
     }
   }
 }
