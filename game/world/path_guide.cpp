@@ -48,7 +48,7 @@ void PathGuide::OnRunEnded() {
 float PathGuide::Reach(const PlayerController& hero) const {
   const Abbility* ability = hero.GetAbbility();
   const auto* finder = ability ? ability->GetComponentInChildren<SphereOverlapTargetFinder>() : nullptr;
-  const float reach = finder ? finder->Radius() - _reachMargin : _fightReach;
+  const float reach = finder ? finder->Radius() + _reachMargin : _fightReach;
   return std::clamp(reach, 0.0f, _fightReach);
 }
 

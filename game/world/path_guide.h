@@ -6,7 +6,8 @@
 //   up for the hero, until he stands on it;
 // - the fight ahead: the nearest enemy still standing on that platform,
 //   while it sleeps (a level's first arrival shows where the fight is) or
-//   stands beyond what the hero's ability reaches;
+//   stands beyond what the hero's ability reaches (its finder's sphere and
+//   an enemy's girth, at most _fightReach);
 // - the finish, should the last ride leave the hero short of it;
 // - nothing while the elevator rides, once the hero is within _hideWithin
 //   of the goal, and after the run has ended.
@@ -64,7 +65,7 @@ class PathGuide : public sb::Component {
   float _markerHeight = 0.16f;   // above the goal's feet, clear of the elevator's pad
   float _hideWithin = 1.2f;      // the goal counts as reached this near
   float _fightReach = 7.0f;      // the most a fight is ever given as in reach
-  float _reachMargin = 0.5f;     // kept inside the ability's own reach
+  float _reachMargin = 0.4f;     // beyond the ability's sphere: an enemy's girth
   float _pulseDistance = 0.35f;  // how far the arrow slides along its line
   float _pulseSpeed = 1.5f;      // slides a second
 
