@@ -15,6 +15,7 @@
 #include "game/economy/abbility_card_presenter.h"
 #include "game/economy/wallet_so.h"
 #include "game/flow/game_events_holder.h"
+#include "game/economy/abbility_upgrade_presenter.h"
 #include "game/menu/abbility_picker.h"
 #include "game/menu/page_swiper.h"
 #include "game/menu/player_menu_abbility_presenter.h"
@@ -133,6 +134,11 @@ bool ScreenCentre(sb::Component& c, sb::Vec2& out) {
 
 bool Locked(game::AbbilityInfo& info) { return !info.IsUnlocked(); }
 
+// The upgrade part of a card, on the card's object.
+game::AbbilityUpgradePresenter* UpgradeOf(game::AbbilityCardPresenter& card) {
+  return card.GetComponent<game::AbbilityUpgradePresenter>();
+}
+
 // Whether the hero can take this ability into a run: a template still
 // standing in for an ability whose code has not landed is refused by the
 // level's switcher, and a run without an ability never ends.
@@ -176,11 +182,26 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
     const int cost = (info->CardsToUnlock() - info->LoadUnlockedCardsAmount()) * info->Price();
     if (cost < cheapest) cheapest = cost, buySlot = static_cast<int>(i);
   }
+  const bool anyLocked = buySlot >= 0;
   if (buySlot >= 0 && !cards[buySlot]->CanBuy()) buySlot = -1;
+
+  // Once every ability is unlocked: the cheapest upgrade level the balance covers.
+  int upgradeSlot = -1;
+  if (!anyLocked) {
+    auto* wallet = sb::Assets::Load<game::WalletSO>("data/wallet.json");
+    int lowest = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < cards.size(); ++i) {
+      game::AbbilityInfo* info = cards[i] ? cards[i]->CurrentAbbility() : nullptr;
+      if (!info || !Playable(*info) || !UpgradeOf(*cards[i])) continue;
+      const int price = info->NextUpgradePrice();
+      if (price >= 0 && price < lowest) lowest = price, upgradeSlot = static_cast<int>(i);
+    }
+    if (!wallet || wallet->Balance() < lowest) upgradeSlot = -1;
+  }
 
   // Otherwise the unlocked ability played least, before the one picked now.
   int playSlot = -1;
-  if (buySlot < 0) {
+  if (buySlot < 0 && upgradeSlot < 0) {
     auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
     game::AbbilityInfo* picked = catalogue ? catalogue->PickedAbbility() : nullptr;
     int fewest = picked && Playable(*picked) ? _runsWith[picked->Name()] : std::numeric_limits<int>::max();
@@ -191,7 +212,7 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
     }
   }
 
-  const int slot = buySlot >= 0 ? buySlot : playSlot;
+  const int slot = buySlot >= 0 ? buySlot : upgradeSlot >= 0 ? upgradeSlot : playSlot;
   if (slot >= 0 && swiper->CurrentPage() != slot + 1) {
     // One page per swipe: 0.6 of a page width across the strip, finger to
     // the left to go forward.
@@ -230,6 +251,32 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
                                    {"price", info.Price()},
                                    {"cards", std::to_string(before + 1) + "/" + std::to_string(info.CardsToUnlock())},
                                    {"balance", wallet ? wallet->Balance() - info.Price() : -1}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+    return true;
+  }
+  if (upgradeSlot >= 0) {
+    game::AbbilityUpgradePresenter& upgrade = *UpgradeOf(*cards[upgradeSlot]);
+    game::CustomButton* button = upgrade.UpgradeButton();
+    sb::Vec2 at;
+    if (!button || !button->Enabled() || !ScreenCentre(*button, at)) {
+      _menuWaitUntil = SceneSeconds() + 0.5;
+      return true;
+    }
+    game::AbbilityInfo& info = *cards[upgradeSlot]->CurrentAbbility();
+    auto* wallet = sb::Assets::Load<game::WalletSO>("data/wallet.json");
+    const int price = info.NextUpgradePrice();
+    if (_held) input.InjectPointerUp();
+    input.InjectPointerDown(at);
+    _held = true;
+    _gesture = Gesture{at, at, 0, 0};
+    // Bought on the release, next frame, like a card.
+    nlohmann::ordered_json line = {
+        {"menu", "upgrade"},
+        {"ability", info.Name()},
+        {"price", price},
+        {"upgrades", std::to_string(info.UpgradeLevel() + 1) + "/" + std::to_string(info.MaxUpgradeLevel())},
+        {"balance", wallet ? wallet->Balance() - price : -1}};
     std::printf("%s\n", line.dump().c_str());
     std::fflush(stdout);
     return true;

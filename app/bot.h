@@ -11,6 +11,10 @@
 // long session plays every ability in turn; an entry whose template carries
 // no ability yet is bought but never played) and taps PLAY. Each purchase
 // prints one JSON line: {"menu":"buy","ability":...,"price":...,"cards":"n/m","balance":...}.
+// Once every ability is unlocked it spends on upgrades instead: it swipes to
+// the playable ability whose next level is cheapest and buys levels while the
+// balance covers one, printing {"menu":"upgrade","ability":...,"price":...,
+// "upgrades":"n/10","balance":...} for each.
 
 #include <map>
 #include <string>

@@ -2,7 +2,8 @@
 # From a fresh data folder the bot plays twelve missions through the main
 # menu: it buys cards when the balance covers one, so at least one more
 # ability unlocks, and it swipes to a newly unlocked ability and plays a run
-# with it. The saved card counts and wallet must agree with what it bought.
+# with it; once every card is bought it buys upgrade levels. The saved card
+# counts, levels and wallet must agree with what it bought.
 set -euo pipefail
 exe="$1"
 data="$(mktemp -d)"
@@ -25,7 +26,17 @@ unlocked = [a["_name"] for a in catalogue
 assert unlocked, "no new ability unlocked: %s" % keys
 played = {r["ability"] for r in runs}
 assert played & set(unlocked), "no run with a newly unlocked ability: %s" % played
-assert keys["wallet"] == sum(r["money"] for r in runs) - sum(b["price"] for b in buys), keys
+# Upgrades only once every card is bought, each one level the saved key holds.
+upgrades = [l for l in lines if l.get("menu") == "upgrade"]
+if upgrades:
+    assert lines.index(upgrades[0]) > lines.index(buys[-1]), "an upgrade before the last card"
+    assert all(keys.get(a["_name"] + "_unlocked_cards_amount_key", 0) >= a["_cardsToUnlock"] for a in catalogue), keys
+for a in catalogue:
+    bought = [u for u in upgrades if u["ability"] == a["_name"]]
+    assert keys.get(a["_name"] + "_upgrade_level_key", 0) == len(bought), (a["_name"], keys)
+    assert [u["price"] for u in bought] == a["_upgradePrices"][:len(bought)], bought
+spent = sum(l["price"] for l in buys + upgrades)
+assert keys["wallet"] == sum(r["money"] for r in runs) - spent, keys
 print("unlocked:", unlocked, "played:", sorted(played))
 PY
 echo "menu bot ok"

@@ -22,6 +22,7 @@ TEST(SavedKeys, KeepTheSpellingSavesCarry) {
       {game::LevelLoaderSO::LAST_PLAYED_SCENE_INDEX, "last_played_scene_index"},
       {game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, "picked_abbility_index"},
       {game::AbbilityInfo::KEY_SUFFIX, "_unlocked_cards_amount_key"},
+      {game::AbbilityInfo::UPGRADE_LEVEL_KEY_SUFFIX, "_upgrade_level_key"},
       {game::WalletSO::WALLET_KEY, "wallet"},
       {game::WalletSO::OLD_WALLET_KEY, "old_wallet"},
       {game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, "last_printed_balance"},
