@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "game/combat/damage_reciever.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/ui/palette_tint.h"
 
 namespace game {
 
@@ -19,6 +20,10 @@ void EnemyMarker::Init(sb::RectTransform* canvas, EnemyController* target) {
   _target.Reset(target);
   if (canvas) _center = sb::Vec3(canvas->Size() * 0.5f, 0);
   if (!target) return;
+  // The marker takes its enemy's role, so in the colour-blind palette its
+  // colour and shape tell the kind.
+  if (auto* kind = target->GetComponent<PaletteTint>())
+    if (auto* tint = _markerImage ? _markerImage->GetComponent<PaletteTint>() : nullptr) tint->SetRole(kind->Role() + " marker");
   if (DamageReciever* r = target->DamageReciever()) {
     r->Died.Add(this, &EnemyMarker::OnTargetDied);
     _listensToDeath = true;
@@ -28,7 +33,10 @@ void EnemyMarker::Init(sb::RectTransform* canvas, EnemyController* target) {
 
 void EnemyMarker::OnDetectedPlayer() {
   if (_markerImage) {
-    _markerImage->SetSprite(_detectedSprite.Get());
+    if (auto* tint = _markerImage->GetComponent<PaletteTint>())
+      tint->SetDefaultSprite(_detectedSprite.Get());
+    else
+      _markerImage->SetSprite(_detectedSprite.Get());
     if (_markerImage->Enabled())
       sb::Tweens::PunchScale(_markerImage->GetTransform(), sb::Vec3(kDetectedPunch), kDetectedPunchDuration, 1, 1.0f);
   }
