@@ -32,6 +32,9 @@ class Slider : public Component, public PointerFilter {
   float MaxValue() const { return _maxValue; }
   void SetRange(float minValue, float maxValue);
   bool WholeNumbers() const { return _wholeNumbers; }
+  void SetWholeNumbers(bool on) { _wholeNumbers = on, SetValue(_value); }
+  void SetFillRect(RectTransform* fill) { _fillRect.Reset(fill), Lay(); }
+  void SetHandleRect(RectTransform* handle) { _handleRect.Reset(handle), Lay(); }
   // The value as a fraction of the range, 0..1.
   float NormalizedValue() const;
 

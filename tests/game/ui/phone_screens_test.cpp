@@ -25,6 +25,7 @@
 #include "game/menu/page_swiper.h"
 #include "game/ui/new_joystick_handler.h"
 #include "game/ui/safa_area.h"
+#include "support/ui_pixels.h"
 
 namespace game {
 namespace {
@@ -68,22 +69,8 @@ class PhoneScreens : public ::testing::TestWithParam<PhoneScreen> {
   }
   void Step(int frames = 1) { world.StepFrames(frames, kFrame); }
 
-  static sb::Canvas* RootCanvas(sb::Transform& t) {
-    sb::Canvas* found = nullptr;
-    for (sb::Transform* p = &t; p; p = p->Parent())
-      if (auto* c = p->GetGameObject().GetComponent<sb::Canvas>()) found = c;
-    return found;
-  }
-  // A UI element's rectangle in screen pixels (origin bottom-left).
-  static sb::Rect Pixels(sb::Transform& t) {
-    auto& rt = static_cast<sb::RectTransform&>(t);
-    return ToPixels(t, rt.CanvasRect());
-  }
-  static sb::Rect ToPixels(sb::Transform& t, const sb::Rect& canvasUnits) {
-    sb::Canvas* canvas = RootCanvas(t);
-    const float k = canvas ? canvas->ScaleFactor() : 1.0f;
-    return {canvasUnits.x * k, canvasUnits.y * k, canvasUnits.width * k, canvasUnits.height * k};
-  }
+  static sb::Rect Pixels(sb::Transform& t) { return testing_support::Pixels(t); }
+  static sb::Rect ToPixels(sb::Transform& t, const sb::Rect& canvasUnits) { return testing_support::ToPixels(t, canvasUnits); }
   // What a graphic draws: a label's text (its rect may be wider than the
   // words), an image's rect.
   static sb::Rect Drawn(sb::Transform& t, const sb::Graphic& g) {
