@@ -19,7 +19,7 @@ void PlayerMove::OnUpdate() {
   if (input.PointerPressed()) {
     // A joystick fixed in a corner steers from its centre, wherever the
     // finger lands; the floating one from where it lands.
-    const JoystickPlacement placement = PlayerSettings::Joystick();
+    const JoystickPlacement placement = PlayerSettings::JoystickInUse();
     const sb::Vec2 start =
         placement == JoystickPlacement::Floating ? pointer : PlayerSettings::FixedJoystickCenter(placement, sb::Screen::SafeArea());
     _startMousePosition = sb::Vec3(start.x, start.y, 0);

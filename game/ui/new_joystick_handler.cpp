@@ -22,7 +22,7 @@ void NewJoystickHandler::OnFirstFrame() {
 
 void NewJoystickHandler::ApplyPlacement() {
   if (!_joystick) return;
-  const JoystickPlacement placement = PlayerSettings::Joystick();
+  const JoystickPlacement placement = PlayerSettings::JoystickInUse();
   _fixed = placement != JoystickPlacement::Floating;
   _joystick->SetActive(_fixed);
   if (_fixed) CenterRingAt(PlayerSettings::FixedJoystickCenter(placement, sb::Screen::SafeArea()));

@@ -25,7 +25,7 @@ int LoadVolume(std::string_view key) {
 void PlayerSettings::LoadAndApply() {
   ApplyVolumes();
   ApplyTextSize(Text());
-  Joystick();
+  _joystickInUse = Joystick();
   _colorBlindInUse = ColorBlindPalette();
   ReduceMotion();
 }
@@ -54,6 +54,7 @@ JoystickPlacement PlayerSettings::Joystick() {
 
 void PlayerSettings::SetJoystick(JoystickPlacement placement) {
   SaveStoredChoice(kJoystickPlacementKey, kJoystickNames, static_cast<int>(placement));
+  _joystickInUse = placement;
 }
 
 sb::Vec2 PlayerSettings::FixedJoystickCenter(JoystickPlacement placement, const sb::Rect& safe) {

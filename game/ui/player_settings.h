@@ -12,7 +12,9 @@
 //                         hit-stop, softer flashes                    "False"
 //
 // The sound and haptics switches keep their own keys (SoundController,
-// VibrationController). Every read goes to the store, as theirs do; a
+// VibrationController). Every read goes to the store, as theirs do (the
+// joystick placement and the palette in play are also kept in memory, for
+// the code that asks every press or every shot); a
 // stored value of the wrong kind or out of range reads as its default with
 // one log line (a volume's bad value stays until the next save; a bad text
 // is replaced by the default at once).
@@ -51,6 +53,9 @@ class PlayerSettings {
 
   static JoystickPlacement Joystick();
   static void SetJoystick(JoystickPlacement placement);
+  // The placement in play: the stored one as last loaded or set, kept in
+  // memory because the steering asks at every press.
+  static JoystickPlacement JoystickInUse() { return _joystickInUse; }
   // Where a fixed joystick's centre sits, in screen pixels (origin
   // bottom-left), for a screen whose safe area is safe: a quarter of the
   // safe area's width in from its side, a sixth of its height up.
@@ -77,6 +82,7 @@ class PlayerSettings {
   static void ApplyTextSize(TextSize size);
 
   static inline bool _colorBlindInUse = false;
+  static inline JoystickPlacement _joystickInUse = JoystickPlacement::Floating;
 };
 
 }  // namespace game
