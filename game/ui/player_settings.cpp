@@ -27,7 +27,7 @@ void PlayerSettings::LoadAndApply() {
   ApplyTextSize(Text());
   _joystickInUse = Joystick();
   _colorBlindInUse = ColorBlindPalette();
-  ReduceMotion();
+  _reduceMotionInUse = ReduceMotion();
 }
 
 int PlayerSettings::EffectsVolume() { return LoadVolume(kEffectsVolumeKey); }
@@ -80,7 +80,10 @@ void PlayerSettings::ApplyTextSize(TextSize size) {
 }
 
 bool PlayerSettings::ReduceMotion() { return LoadStoredSwitch(kReduceMotionKey, false); }
-void PlayerSettings::SetReduceMotion(bool on) { SaveStoredSwitch(kReduceMotionKey, on); }
+void PlayerSettings::SetReduceMotion(bool on) {
+  SaveStoredSwitch(kReduceMotionKey, on);
+  _reduceMotionInUse = on;
+}
 
 std::string_view PlayerSettings::Name(JoystickPlacement placement) { return kJoystickNames[static_cast<size_t>(placement)]; }
 std::string_view PlayerSettings::Name(TextSize size) { return kTextSizeNames[static_cast<size_t>(size)]; }

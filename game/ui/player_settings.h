@@ -13,8 +13,8 @@
 //
 // The sound and haptics switches keep their own keys (SoundController,
 // VibrationController). Every read goes to the store, as theirs do (the
-// joystick placement and the palette in play are also kept in memory, for
-// the code that asks every press or every shot); a
+// joystick placement, the palette and reduce motion in play are also kept
+// in memory, for the code that asks every press, shot or frame); a
 // stored value of the wrong kind or out of range reads as its default with
 // one log line (a volume's bad value stays until the next save; a bad text
 // is replaced by the default at once).
@@ -72,6 +72,9 @@ class PlayerSettings {
 
   static bool ReduceMotion();
   static void SetReduceMotion(bool on);
+  // Reduce motion as last loaded or set, in memory, for effects that ask
+  // every frame (a shake, a flash).
+  static bool ReduceMotionInUse() { return _reduceMotionInUse; }
 
   // Display names of the choices, as the panel and the store spell them.
   static std::string_view Name(JoystickPlacement placement);
@@ -82,6 +85,7 @@ class PlayerSettings {
   static void ApplyTextSize(TextSize size);
 
   static inline bool _colorBlindInUse = false;
+  static inline bool _reduceMotionInUse = false;
   static inline JoystickPlacement _joystickInUse = JoystickPlacement::Floating;
 };
 

@@ -125,6 +125,8 @@ TEST_F(Settings, AFreshStoreReadsEveryDefaultAndEachSettingIsSavedReadBackAndApp
   EXPECT_FLOAT_EQ(sb::Audio::EffectsVolume(), 0.4f);
   EXPECT_FLOAT_EQ(sb::Audio::MusicVolume(), 0.25f);
   EXPECT_TRUE(PlayerSettings::ColorBlindPaletteInUse());
+  EXPECT_EQ(PlayerSettings::JoystickInUse(), JoystickPlacement::Right);
+  EXPECT_TRUE(PlayerSettings::ReduceMotionInUse());
   EXPECT_FLOAT_EQ(sb::Label::TextScale(), PlayerSettings::kLargeTextScale);
   // Each under its own key, as the README lists them.
   EXPECT_EQ(sb::Prefs::GetInt("effects_volume"), 40);
@@ -143,6 +145,7 @@ TEST_F(Settings, AFreshStoreReadsEveryDefaultAndEachSettingIsSavedReadBackAndApp
   EXPECT_TRUE(PlayerSettings::ColorBlindPaletteInUse());
   EXPECT_FLOAT_EQ(sb::Label::TextScale(), PlayerSettings::kLargeTextScale);
   EXPECT_TRUE(PlayerSettings::ReduceMotion());
+  EXPECT_TRUE(PlayerSettings::ReduceMotionInUse());
   // Out of range is clamped on the way in, never stored.
   PlayerSettings::SetEffectsVolume(400);
   EXPECT_EQ(sb::Prefs::GetInt("effects_volume"), 100);
@@ -181,6 +184,8 @@ TEST_F(Settings, ABadStoredValueReadsAsItsDefaultWithOneLogLine) {
     EXPECT_EQ(PlayerSettings::Text(), TextSize::Normal);
     EXPECT_EQ(sb::Label::TextScale(), 1.0f);
     EXPECT_FALSE(PlayerSettings::ReduceMotion());
+    EXPECT_FALSE(PlayerSettings::ReduceMotionInUse());
+    EXPECT_EQ(PlayerSettings::JoystickInUse(), JoystickPlacement::Floating);
   }
   for (const Case& c : cases) {
     std::string quoted(1, '"');
