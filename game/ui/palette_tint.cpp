@@ -24,6 +24,11 @@ sb::Gradient Recolored(sb::Gradient g, sb::Color role) {
 
 }  // namespace
 
+sb::Gradient PaletteTint::InPalette(const sb::Gradient& colors, std::string_view role) const {
+  const PaletteRole* found = _palette ? _palette->Find(role) : nullptr;
+  return found ? Recolored(colors, found->_colorBlind) : colors;
+}
+
 void PaletteTint::SetRole(std::string role) {
   _role = std::move(role);
   _applied = 0;

@@ -13,6 +13,7 @@
 // In the default palette it makes no material copies at all.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -38,6 +39,12 @@ class PaletteTint : public sb::Component {
   // "noticed" picture); shown at once unless the colour-blind palette puts
   // the role's picture there.
   void SetDefaultSprite(sb::Sprite* sprite);
+
+  // Whether this object shows the colour-blind palette now.
+  bool IsColorBlind() const { return _applied == 2; }
+  // colors in another role's colour-blind colour (a sight that changes
+  // colour as it warns); colors themselves when the role is unknown.
+  sb::Gradient InPalette(const sb::Gradient& colors, std::string_view role) const;
 
   // Puts the current palette on this object, if it is not already there.
   void Apply();

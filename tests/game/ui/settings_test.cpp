@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "game/flow/game_events_holder.h"
+#include "game/enemies/sniper_enemy_attacker.h"
 #include "game/player/player_move.h"
 #include "game/ui/enemy_marker.h"
 #include "game/ui/enemy_markers_creator.h"
@@ -289,6 +291,15 @@ TEST_F(Settings, FromThePausePanelThePaletteRecoloursEnemiesMarkersAndShotsAndSw
   EXPECT_NE(red.GetMainColor(), orange.GetMainColor());
   EXPECT_NE(bullet.GetMainColor(), bulletBefore);
   EXPECT_NE(sight->ColorAt(0), sightBefore);
+  // The sight's warnings stay apart: its aim and its last moment before the shot.
+  auto* sniper = world.ActiveScene().FindObjectOfType<SniperEnemyAttacker>();
+  ASSERT_NE(sniper, nullptr);
+  sniper->OnAimed();
+  const sb::Color aim = sniper->Line()->ColorAt(0);
+  sniper->OnPrepearedForShoot();
+  const sb::Color prepare = sniper->Line()->ColorAt(0);
+  EXPECT_NE(aim, sniper->AimColor().Evaluate(0));
+  EXPECT_GT(std::abs(aim.b - prepare.b), 0.3f) << "apart in blue, which every kind of colour vision sees";
   // Each kind's marker by its own shape.
   const sb::Sprite* round = sb::SpriteAtlas::Get("marker_round");
   const sb::Sprite* square = sb::SpriteAtlas::Get("marker_square");
@@ -310,6 +321,8 @@ TEST_F(Settings, FromThePausePanelThePaletteRecoloursEnemiesMarkersAndShotsAndSw
   EXPECT_EQ(orange.GetMainColor(), orangeBefore);
   EXPECT_EQ(bullet.GetMainColor(), bulletBefore);
   EXPECT_EQ(sight->ColorAt(0), sightBefore);
+  sniper->OnAimed();
+  EXPECT_EQ(sniper->Line()->ColorAt(0), sniper->AimColor().Evaluate(0));
   for (size_t i = 0; i < markers.size(); ++i) EXPECT_EQ(markers[i]->MarkerImage()->GetSprite(), spritesBefore[i]);
 
   Tap("Level UI/Settings Canvas/Safe Area/Panel/Back Button");
