@@ -1,6 +1,7 @@
 #include "game/ui/enemy_marker.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/graphics/camera.h"
@@ -22,8 +23,10 @@ void EnemyMarker::Init(sb::RectTransform* canvas, EnemyController* target) {
   if (!target) return;
   // The marker takes its enemy's role, so in the colour-blind palette its
   // colour and shape tell the kind.
+  // A kind the palette gives no marker of its own keeps the common one.
   if (auto* kind = target->GetComponent<PaletteTint>())
-    if (auto* tint = _markerImage ? _markerImage->GetComponent<PaletteTint>() : nullptr) tint->SetRole(kind->Role() + " marker");
+    if (auto* tint = _markerImage ? _markerImage->GetComponent<PaletteTint>() : nullptr)
+      if (std::string role = kind->Role() + " marker"; tint->HasRole(role)) tint->SetRole(std::move(role));
   if (DamageReciever* r = target->DamageReciever()) {
     r->Died.Add(this, &EnemyMarker::OnTargetDied);
     _listensToDeath = true;

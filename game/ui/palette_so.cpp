@@ -1,6 +1,10 @@
 #include "game/ui/palette_so.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/data/json_file.h"
+#include "engine/data/read_context.h"
 
 namespace game {
 
@@ -46,6 +50,19 @@ void PaletteRole::Reflect(sb::TypeBuilder<PaletteRole>& t) {
       .Field("_materials", &PaletteRole::_materials);
 }
 
-void PaletteSO::Reflect(sb::TypeBuilder<PaletteSO>& t) { t.Field("_roles", &PaletteSO::_roles); }
+void PaletteSO::Reflect(sb::TypeBuilder<PaletteSO>& t) {
+  t.Field("_roles", &PaletteSO::_roles);
+  t.Check([](PaletteSO& p, sb::ReadContext& ctx) {
+    for (size_t i = 0; i < p._roles.size(); ++i) {
+      ctx.SetField("_roles[" + std::to_string(i) + "]");
+      const std::string& name = p._roles[i]._name;
+      if (name.empty()) return ctx.FailMessage("a role needs a '_name' (tints name it)");
+      for (size_t k = 0; k < i; ++k)
+        if (p._roles[k]._name == name)
+          return ctx.FailMessage("'_name' \"" + sb::Shorten(name) + "\" is used twice (also by [" + std::to_string(k) + "])");
+    }
+    return true;
+  });
+}
 
 }  // namespace game

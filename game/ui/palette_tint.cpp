@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/data/json_file.h"
+#include "engine/data/read_context.h"
 #include "engine/graphics/line_renderer.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/graphics/renderer.h"
@@ -28,6 +30,8 @@ sb::Gradient PaletteTint::InPalette(const sb::Gradient& colors, std::string_view
   const PaletteRole* found = _palette ? _palette->Find(role) : nullptr;
   return found ? Recolored(colors, found->_colorBlind) : colors;
 }
+
+bool PaletteTint::HasRole(std::string_view role) const { return _palette && _palette->Find(role); }
 
 void PaletteTint::SetRole(std::string role) {
   _role = std::move(role);
@@ -70,7 +74,7 @@ void PaletteTint::Put(bool colorBlind) {
   if (!_palette) return ReportFault("no palette");
   const PaletteRole* role = _palette->Find(_role);
   if (!role) {
-    if (!_reportedRole) ReportFault("the palette has no role \"" + _role + "\"");
+    if (!_reportedRole) ReportFault("the palette has no role " + _role);
     _reportedRole = true;
     return;
   }
@@ -108,6 +112,14 @@ void PaletteTint::Reflect(sb::TypeBuilder<PaletteTint>& t) {
       .Field("_role", &PaletteTint::_role)
       .Field("_recolorMaterial", &PaletteTint::_recolorMaterial)
       .Method("Apply", &PaletteTint::Apply);
+  // A misspelt role would leave its object in the default palette unseen.
+  t.CustomRead([](PaletteTint& tint, const sb::Json&, sb::ReadContext& ctx) {
+    if (!tint._palette || tint._palette->Find(tint._role)) return true;
+    ctx.SetField("_role");
+    std::string message = "the palette has no role ";
+    message.append(sb::Shorten(tint._role));
+    return ctx.FailMessage(message);
+  });
 }
 
 }  // namespace game

@@ -35,6 +35,8 @@ class PaletteTint : public sb::Component {
   const std::string& Role() const { return _role; }
   // Another role (a marker takes its enemy's); applied at once.
   void SetRole(std::string role);
+  // Whether the palette has a role of that name.
+  bool HasRole(std::string_view role) const;
   // The picture the image shows in the default palette (the marker's
   // "noticed" picture); shown at once unless the colour-blind palette puts
   // the role's picture there.

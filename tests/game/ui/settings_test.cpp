@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "game/ui/enemy_marker.h"
 #include "game/ui/enemy_markers_creator.h"
 #include "game/ui/new_joystick_handler.h"
+#include "game/ui/palette_so.h"
 #include "game/ui/palette_tint.h"
 #include "game/ui/player_settings.h"
 #include "game/ui/settings_panel.h"
@@ -371,6 +374,36 @@ TEST_F(Settings, AFixedJoystickSitsInItsCornerAndSteersFromThereWhereverTheFinge
   EXPECT_EQ(move->MovementDirection(), sb::Vec3(0));
   world.GetInput().InjectPointerUp(centre + sb::Vec2(200, 0));
   Step();
+}
+
+// A tint naming a role the palette does not have is refused with its
+// place, as any other mistake in a content file is; a role the palette
+// names twice refuses the palette.
+TEST_F(Settings, AMisspeltRoleOrARoleNamedTwiceRefusesItsFile) {
+  auto build = [this](const char* role) {
+    const std::string text = std::string(R"({"type": "Scene", "objects": [{"name": "Spark", "components": [
+        {"type": "PaletteTint", "fields": {"_palette": {"asset": "data/palette.json"}, "_role": ")") + role + R"("}}]}]})";
+    std::string error;
+    sb::Scene& scene = world.NewScene("palette check");
+    sb::ContentLoader::BuildSceneJson(nlohmann::json::parse(text), "scenes/palette_check.json", scene, error);
+    return error;
+  };
+  EXPECT_EQ(build("hero effect"), "");
+  const std::string error = build("hero efect");
+  EXPECT_NE(error.find("scenes/palette_check.json: object 'Spark', component 'PaletteTint', field '_role'"), std::string::npos) << error;
+  EXPECT_NE(error.find("hero efect"), std::string::npos) << error;
+
+  const std::string shipped = sb::Assets::ContentRoot();
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "palette_twice";
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "palette_twice.json")
+      << R"({"type": "PaletteSO", "fields": {"_roles": [{"_name": "puncher"}, {"_name": "gunner"}, {"_name": "puncher"}]}})";
+  sb::Assets::SetContentRoot(dir.string());
+  std::string twice;
+  EXPECT_EQ(sb::Assets::Load<PaletteSO>("data/palette_twice.json", &twice), nullptr);
+  sb::Assets::SetContentRoot(shipped);
+  EXPECT_NE(twice.find("_roles[2]"), std::string::npos) << twice;
+  EXPECT_NE(twice.find("\"puncher\" is used twice (also by [0])"), std::string::npos) << twice;
 }
 
 }  // namespace
