@@ -16,6 +16,9 @@
 #include "game/economy/wallet_so.h"
 #include "game/flow/game_events_holder.h"
 #include "game/economy/abbility_upgrade_presenter.h"
+#include "game/enemies/boss_slam.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
 #include "game/menu/abbility_picker.h"
 #include "game/menu/page_swiper.h"
 #include "game/menu/player_menu_abbility_presenter.h"
@@ -303,14 +306,50 @@ void Bot::DriveLevel(sb::World& world) {
   if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) return Stand(input);
   if (!_guideLooked) {
     _guide.Reset(world.ActiveScene().FindObjectOfType<game::PathGuide>());
+    _slams.clear();
+    for (game::BossSlam* slam : world.ActiveScene().FindObjectsOfType<game::BossSlam>()) _slams.emplace_back(slam);
     _guideLooked = true;
   }
+  // A ring filling under the hero: out of it first, whatever the arrow says.
+  sb::Vec3 away;
+  if (EscapeFromRing(world, hero->GetTransform().Position(), away))
+    return WalkToward(input, hero->GetTransform().Position(), away);
   // The player goes where the arrow on the floor leads (the fight ahead,
   // the lit elevator, the finish) and stands still wherever it shows
   // nothing, so the ability can work.
   const game::PathGuide* guide = _guide.Get();
   if (guide && guide->Shows()) return WalkToward(input, hero->GetTransform().Position(), guide->GoalPosition());
   Stand(input);
+}
+
+bool Bot::EscapeFromRing(sb::World& world, sb::Vec3 hero, sb::Vec3& out) {
+  for (const sb::Ref<game::BossSlam>& ref : _slams) {
+    const game::BossSlam* slam = ref.Get();
+    if (!slam || !slam->IsTelegraphing()) continue;
+    const sb::Vec3 centre = slam->RingCentre();
+    sb::Vec2 off(hero.x - centre.x, hero.z - centre.z);
+    if (glm::length(off) >= slam->Radius() + kRingClearance) continue;
+    // Sideways to the boss first (the fight stays in reach), then away from
+    // it; a way that leaves the floor is no way out.
+    const sb::Vec3 boss = slam->GetTransform().Position();
+    sb::Vec2 toBoss(boss.x - hero.x, boss.z - hero.z);
+    if (glm::length(toBoss) < 1e-3f) toBoss = sb::Vec2(0, 1);
+    toBoss = glm::normalize(toBoss);
+    const sb::Vec2 ways[] = {{-toBoss.y, toBoss.x}, {toBoss.y, -toBoss.x}, -toBoss, toBoss};
+    const float reach = slam->Radius() + kRingClearance + 1.5f;
+    const int ground = sb::Layers::NameToLayer("Ground");
+    auto& physics = world.ActiveScene().GetSystem<sb::PhysicsWorld>();
+    for (const sb::Vec2& w : ways) {
+      const sb::Vec3 spot = centre + sb::Vec3(w.x, 0, w.y) * reach;
+      if (ground >= 0 && !physics.Raycast(spot + sb::Vec3(0, 2, 0), sb::Vec3(0, -1, 0), 4.0f, sb::LayerMask::Of(ground)))
+        continue;
+      out = spot;
+      return true;
+    }
+    out = centre + sb::Vec3(ways[0].x, 0, ways[0].y) * reach;
+    return true;
+  }
+  return false;
 }
 
 void Bot::StartRun(sb::Input& input) {

@@ -4,6 +4,8 @@
 // (game/world/path_guide.h) to the fight ahead, the lit elevator or the
 // finish, and answers with a first touch, drags to walk the way it points
 // and a lifted finger wherever it shows nothing, to let the ability work.
+// While a boss's ring fills under the hero it first steps out of it:
+// sideways to the boss, else away from it, to a spot that has floor.
 //
 // In the main menu it plays as a player saving up: it swipes to the locked
 // card that is cheapest to complete and buys cards of it while the balance
@@ -18,12 +20,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 
 namespace game {
 class AbbilityPicker;
+class BossSlam;
 class PathGuide;
 }  // namespace game
 
@@ -55,6 +59,9 @@ class Bot {
   void ResetForScene();
 
   void WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to);
+  // While a boss's ring fills under the hero: a spot on the floor out of it.
+  bool EscapeFromRing(sb::World& world, sb::Vec3 hero, sb::Vec3& out);
+  static constexpr float kRingClearance = 0.6f;  // metres beyond the ring's edge
   void Stand(sb::Input& input);
 
   // Seconds of unscaled time since this scene started.
@@ -68,6 +75,7 @@ class Bot {
   // The level's guidance, looked up once a scene: a scene search every step
   // cost a tenth of a headless run.
   sb::Ref<game::PathGuide> _guide;
+  std::vector<sb::Ref<game::BossSlam>> _slams;  // the level's bosses' slams, looked up with the guide
   bool _guideLooked = false;
   bool _continueAfterResult = false;
   const void* _scene = nullptr;     // the hub of the level being played

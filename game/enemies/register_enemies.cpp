@@ -1,6 +1,8 @@
 #include "game/enemies/register_enemies.h"
 
 #include "game/combat/abbility_target.h"
+#include "game/combat/attacker.h"
+#include "game/enemies/boss_slam.h"
 #include "game/enemies/disarmer.h"
 #include "game/enemies/enemy_abbility_target.h"
 #include "game/enemies/enemy_animations_controller.h"
@@ -19,6 +21,7 @@ void RegisterEnemyTypes(sb::TypeRegistry& registry) {
   registry.Add<EnemyAttacker>("EnemyAttacker");
   registry.Add<PunchEnemyAttacker, EnemyAttacker>("PunchEnemyAttacker");
   registry.Add<PunchEffect>("PunchEffect");
+  registry.Add<BossSlam, Attacker>("BossSlam");
   registry.Add<Disarmer>("Disarmer");
   registry.Add<EnemyAbbilityTarget, AbbilityTarget>("EnemyAbbilityTarget");
 }
