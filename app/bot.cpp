@@ -16,6 +16,7 @@
 #include "game/economy/wallet_so.h"
 #include "game/flow/game_events_holder.h"
 #include "game/economy/abbility_upgrade_presenter.h"
+#include "game/economy/daily_reward_presenter.h"
 #include "game/enemies/boss_slam.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
@@ -75,6 +76,7 @@ void Bot::ResetForScene() {
   _gesture = Gesture{};
   _menuWaitUntil = 0;
   _leavingMenu = false;
+  _dailyReported = false;
   _touched = false;
   _held = false;
   _buttonShownAt = -1;
@@ -168,6 +170,20 @@ bool Bot::ContinueGesture(sb::Input& input) {
 
 bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
   sb::Input& input = world.GetInput();
+  // The day's reward, once it shows: one line, as the purchases have.
+  if (!_dailyReported) {
+    auto* daily = world.ActiveScene().FindObjectOfType<game::DailyRewardPresenter>();
+    if (daily && daily->Showing()) {
+      _dailyReported = true;
+      auto* wallet = sb::Assets::Load<game::WalletSO>("data/wallet.json");
+      nlohmann::ordered_json line = {{"menu", "daily"},
+                                     {"coins", daily->LastClaim().coins},
+                                     {"streak", daily->LastClaim().streak},
+                                     {"balance", wallet ? wallet->Balance() : -1}};
+      std::printf("%s\n", line.dump().c_str());
+      std::fflush(stdout);
+    }
+  }
   if (ContinueGesture(input)) return true;
   if (_leavingMenu) return true;
   game::PageSwiper* swiper = picker.Swiper();

@@ -16,7 +16,8 @@
 // Once every ability is unlocked it spends on upgrades instead: it swipes to
 // the playable ability whose next level is cheapest and buys levels while the
 // balance covers one, printing {"menu":"upgrade","ability":...,"price":...,
-// "upgrades":"n/10","balance":...} for each.
+// "upgrades":"n/10","balance":...} for each. A daily reward the menu shows
+// prints {"menu":"daily","coins":...,"streak":...,"balance":...}.
 
 #include <map>
 #include <string>
@@ -90,6 +91,7 @@ class Bot {
     int frame = -1;  // -1: none running
   };
   Gesture _gesture;
+  bool _dailyReported = false;  // the menu's daily reward line, once a menu visit
   double _menuWaitUntil = 0;  // scene seconds
   bool _leavingMenu = false;  // PLAY was tapped; the level is loading
   std::map<std::string, int> _runsWith;

@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include "game/economy/daily_reward_so.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -323,6 +325,7 @@ int RunSession(const Options& opt) {
     if (ability) PickAbility(*ability);
   }
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
+  game::DailyRewardSO::SetToday(opt.date);
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;

@@ -8,7 +8,7 @@ set -euo pipefail
 exe="$1"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-out="$("$exe" --headless --bot --runs 12 --seed 7 --data-dir "$data" --max-seconds 150)"
+out="$("$exe" --headless --bot --runs 12 --seed 7 --date 2027-01-04 --data-dir "$data" --max-seconds 150)"
 echo "$out"
 python3 - "$out" "$data/prefs.db" "$2/content/data/abbilities.json" <<'PY'
 import json, sqlite3, sys
@@ -36,7 +36,9 @@ for a in catalogue:
     assert keys.get(a["_name"] + "_upgrade_level_key", 0) == len(bought), (a["_name"], keys)
     assert [u["price"] for u in bought] == a["_upgradePrices"][:len(bought)], bought
 spent = sum(l["price"] for l in buys + upgrades)
-assert keys["wallet"] == sum(r["money"] for r in runs) - spent, keys
+daily = [l for l in lines if l.get("menu") == "daily"]
+assert len(daily) == 1 and daily[0]["streak"] == 1, daily  # one day: one reward, at the first menu
+assert keys["wallet"] == sum(r["money"] for r in runs) - spent + daily[0]["coins"], keys
 print("unlocked:", unlocked, "played:", sorted(played))
 PY
 echo "menu bot ok"

@@ -1,5 +1,7 @@
 #include "game/menu/menu_fixture.h"
 
+#include "game/economy/daily_reward_so.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
@@ -28,6 +30,8 @@ void MenuFixture::SetUp() {
   sb::Time::SetTimeScale(1);
   sb::SpriteAtlas::Install();
   VibrationController::ResetForTests();
+  // Today's reward already paid: the balances the tests set are the ones the menu shows.
+  sb::Prefs::SetInt(DailyRewardSO::DAILY_LAST_DAY_KEY, DailyRewardSO::Today());
 }
 
 void MenuFixture::TearDown() {
