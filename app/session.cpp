@@ -338,6 +338,7 @@ int RunSession(const Options& opt) {
     w.width = opt.screen.width, w.height = opt.screen.height;
     w.safeArea = opt.screen.safeArea;
     w.gles = opt.screen.gles;
+    w.msaaSamples = opt.screen.msaa ? 4 : 0;
     // Only a window makes sound; without a device the game plays on silently.
     std::string audioError;
     if (!sb::Audio::Open({}, &audioError)) sb::Log::Info("sound is off for this run: " + audioError);
