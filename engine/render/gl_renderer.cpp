@@ -604,8 +604,14 @@ static InstanceData InstanceOf(const DrawItem& it) {
   const Mat4& model = it.renderer->GetTransform().LocalToWorld();
   Color e = mat.GetColor("_EmissionColor", Color::Black());
   Vec2 off = mat.GetTextureOffset("_MainTex"), sc = mat.GetTextureScale("_MainTex");
-  return {model, glm::transpose(glm::inverse(Mat3(model))), mat.GetMainColor().ToVec4(),
-          Vec4(e.r, e.g, e.b, mat.GetFloat("_Amount", 0)), Vec4(off, sc)};
+  // A flash lifts the colour toward white and lights it, so it reads on a
+  // shadowed side and on a light floor alike.
+  const float flash = it.renderer->Flash();
+  Vec4 base = mat.GetMainColor().ToVec4();
+  base = Vec4(glm::mix(Vec3(base), Vec3(1), flash), base.a);
+  const Vec3 glow = Vec3(e.r, e.g, e.b) + Vec3(0.8f * flash);
+  return {model, glm::transpose(glm::inverse(Mat3(model))), base, Vec4(glow, mat.GetFloat("_Amount", 0)),
+          Vec4(off, sc)};
 }
 
 // Appends the items' instances and a draw group for each run of neighbours
