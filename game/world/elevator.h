@@ -63,6 +63,8 @@ class Elevator : public sb::Component {
   bool IsPlayerOn() const { return _isPlayerOn; }
   // Index of the platform the elevator is at or riding to.
   int CurrentPlatformIndex() const { return _index; }
+  // That platform; null once the ride goes on to the finish.
+  Platform* CurrentPlatform() const;
 
   void OnFirstFrame() override;
   void OnTriggerEnter(sb::Collider& other) override;
