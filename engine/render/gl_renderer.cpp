@@ -988,7 +988,10 @@ void GlRenderer::Impl::AddOverlay(int width, int height) {
     w = std::max(w, font->MeasureWidth(std::string_view(overlay).substr(start, end - start), size));
     start = end + 1;
   }
-  Rect box{8, height - 8 - lineH * lines - 8, w + 16, lineH * lines + 8};
+  // Bottom-left, inside the safe area: the top row is the HUD's (the
+  // mission pill, the progress, the pause button).
+  const float bottom = std::min(Screen::SafeArea().y, static_cast<float>(height) * 0.5f);
+  Rect box{8, bottom + 8, w + 16, lineH * lines + 8};
   Vec3 p[4];
   Corners(Mat4(1), box, p);
   Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
