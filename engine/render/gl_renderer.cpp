@@ -951,12 +951,22 @@ void GlRenderer::Impl::AddLabel(const Label& label, const Mat4& toTarget) {
   if (!font) return;
   label.BuildGlyphs(glyphs);
   const Mat4 m = toTarget * label.GetTransform().LocalToWorld();
-  for (const GlyphQuad& g : glyphs) {
-    Vec3 p[4];
-    Corners(m, g.rect, p);
-    Vec2 uv[4] = {{g.uv.x, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y + g.uv.height},
-                  {g.uv.x, g.uv.y + g.uv.height}};
-    AddQuad(&font->Atlas(), BlendMode::Alpha, p, uv, label.DrawColor());
+  const Color color = label.DrawColor();
+  // The rim: the glyphs drawn dark eight times around their place, under the text.
+  const float o = label.Outline();
+  constexpr Vec2 kAround[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  const int passes = o > 0 ? 9 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool rim = pass + 1 < passes;
+    const Vec2 shift = rim ? kAround[pass] * o : Vec2(0);
+    const Color c = rim ? Color(0.05f, 0.05f, 0.08f, color.a * 0.85f) : color;
+    for (const GlyphQuad& g : glyphs) {
+      Vec3 p[4];
+      Corners(m, Rect{g.rect.x + shift.x, g.rect.y + shift.y, g.rect.width, g.rect.height}, p);
+      Vec2 uv[4] = {{g.uv.x, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y + g.uv.height},
+                    {g.uv.x, g.uv.y + g.uv.height}};
+      AddQuad(&font->Atlas(), BlendMode::Alpha, p, uv, c);
+    }
   }
 }
 
