@@ -219,12 +219,12 @@ std::vector<Entry> Entries() {
        },
        Vec4(0)},
       // Clear in the middle, opaque at the edges, for a full-screen tint (a
-      // hurt hero's red); it fades in over the outer 30% of each side.
+      // hurt hero's red); it fades in over the outer 22% of each side.
       {"vignette",
        [W](Vec2 p) {
          float edge = std::max(std::abs(p.x), std::abs(p.y)) / 64.0f;
          float round = glm::length(p) / 90.5f;
-         float t = Clamp01((std::max(edge, round) - 0.7f) / 0.3f);
+         float t = Clamp01((std::max(edge, round) - 0.78f) / 0.22f);
          return WithAlpha(W, t * t);
        },
        Vec4(0)},

@@ -72,8 +72,8 @@ class HitFeel : public sb::Component {
   float _shakeFrequency = 24;      // swings a second
   float _maxShake = 0.5f;          // metres
   sb::Ref<sb::Image> _vignette;    // full-screen, transparent in the middle; optional
-  float _vignetteAlpha = 0.6f;     // at strength 1
-  float _softVignetteAlpha = 0.3f; // the same with reduce motion
+  float _vignetteAlpha = 0.5f;     // at strength 1
+  float _softVignetteAlpha = 0.25f; // the same with reduce motion
   float _vignetteMin = 0.35f;      // the faintest a hurt shows, of the full alpha
   float _vignetteSeconds = 0.45f;
 
