@@ -27,14 +27,7 @@ void DamageFeedback::OnCreate() {
   _renderers.assign(found.begin(), found.end());
 }
 
-HitFeel* DamageFeedback::Feel() {
-  // Looked up once: the service is part of the level, made with it.
-  if (!_feelLooked) {
-    _feel = HitFeel::Find(*this);
-    _feelLooked = true;
-  }
-  return _feel.Get();
-}
+HitFeel* DamageFeedback::Feel() { return HitFeel::Instance(); }
 
 void DamageFeedback::OnDamaged(const DamageInfo& info) {
   HitFeel* feel = Feel();

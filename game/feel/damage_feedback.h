@@ -53,8 +53,6 @@ class DamageFeedback : public sb::Component {
 
   sb::Ref<DamageReciever> _reciever;
   std::vector<sb::Ref<sb::Renderer>> _renderers;
-  sb::Ref<HitFeel> _feel;
-  bool _feelLooked = false;
   float _flashLeft = 0, _flashSeconds = 0, _flashPeak = 0, _flashAmount = 0;
 };
 

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "game/feel/reduce_motion.h"
 
 namespace game {
-
-HitFeel* HitFeel::Find(const sb::Component& from) { return from.GetScene().FindObjectOfType<HitFeel>(); }
 
 float HitFeel::FlashPeak() const { return ReduceMotion::IsOn() ? _softFlash : 1.0f; }
 

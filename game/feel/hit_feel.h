@@ -29,8 +29,10 @@ namespace game {
 
 class HitFeel : public sb::Component {
  public:
-  // The scene's service, or null (the menu, a test scene without one).
-  static HitFeel* Find(const sb::Component& from);
+  // The level's service: the one made last, as for the hub; null once it
+  // is gone (the menu, a test scene without one). No search, so a
+  // character's first hit costs nothing.
+  static HitFeel* Instance() { return _instance.Get(); }
 
   // Shakes the camera by up to amplitude metres, fading over _shakeSeconds;
   // a shake on top of one running keeps the stronger, capped at _maxShake.
@@ -52,6 +54,7 @@ class HitFeel : public sb::Component {
   sb::Vec2 ShakeOffset() const { return _shakeOffset; }
   bool IsStopping() const { return _stopping; }
 
+  void OnCreate() override { _instance.Reset(this); }
   void OnUpdate() override;
   void OnDisable() override;
 
@@ -86,6 +89,8 @@ class HitFeel : public sb::Component {
   sb::Vec2 _shakeOffset{0};
   float _vignetteLeft = 0;
   float _vignettePeak = 0;
+
+  static inline sb::Ref<HitFeel> _instance;
 };
 
 }  // namespace game

@@ -25,7 +25,7 @@ void CameraFraming::OnCreate() {
 
 // The level's objects all exist by the first frame, whatever their order in the file.
 void CameraFraming::OnFirstFrame() {
-  _feel = HitFeel::Find(*this);
+  _feel = HitFeel::Instance();
   _focus = GetComponentInParent<CameraFocus>();
   UpdateLead(-1);
   Frame();
