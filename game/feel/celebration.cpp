@@ -3,7 +3,7 @@
 #include "engine/core/transform.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/tween/tween.h"
-#include "game/feel/reduce_motion.h"
+#include "game/ui/player_settings.h"
 #include "game/flow/game_events_holder.h"
 
 namespace game {
@@ -24,7 +24,7 @@ void Celebration::OnDisable() {
 
 void Celebration::Play() {
   ++_plays;
-  const bool calm = ReduceMotion::IsOn();
+  const bool calm = PlayerSettings::ReduceMotionInUse();
   for (const sb::Ref<sb::ParticleSystem>& burst : _bursts) {
     if (!burst) continue;
     if (calm) burst->Emit(_softCount);

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "game/economy/rewards_assigner.h"
-#include "game/feel/reduce_motion.h"
+#include "game/ui/player_settings.h"
 
 namespace game {
 
@@ -29,7 +29,7 @@ void CoinFlight::OnDisable() {
 void CoinFlight::Play() {
   OnDisable();  // a second play starts from rest
   _sent = 0;
-  if (!_target || _coins.empty() || ReduceMotion::IsOn()) return;
+  if (!_target || _coins.empty() || PlayerSettings::ReduceMotionInUse()) return;
   const int money = _rewardsAssigner ? _rewardsAssigner->GainedMoney() : 0;
   if (money <= 0) return;
   const int count = std::clamp(money / std::max(_moneyPerCoin, 1), 1, static_cast<int>(_coins.size()));

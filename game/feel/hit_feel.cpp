@@ -5,21 +5,21 @@
 
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
-#include "game/feel/reduce_motion.h"
+#include "game/ui/player_settings.h"
 
 namespace game {
 
-float HitFeel::FlashPeak() const { return ReduceMotion::IsOn() ? _softFlash : 1.0f; }
+float HitFeel::FlashPeak() const { return PlayerSettings::ReduceMotionInUse() ? _softFlash : 1.0f; }
 
 void HitFeel::Shake(float amplitude) {
-  if (amplitude <= 0 || ReduceMotion::IsOn()) return;
+  if (amplitude <= 0 || PlayerSettings::ReduceMotionInUse()) return;
   const float a = std::min(amplitude, _maxShake);
   if (a < _shake) return;
   _shake = _shakePeak = a;
 }
 
 void HitFeel::HitStop(float seconds) {
-  if (seconds <= 0 || ReduceMotion::IsOn()) return;
+  if (seconds <= 0 || PlayerSettings::ReduceMotionInUse()) return;
   if (!_stopping) {
     // Paused, or already slower than a stop: nothing to stop.
     if (sb::Time::TimeScale() <= _hitStopScale) return;
@@ -33,7 +33,7 @@ void HitFeel::HitStop(float seconds) {
 
 void HitFeel::Hurt(float strength) {
   if (!_vignette) return;
-  const float full = ReduceMotion::IsOn() ? _softVignetteAlpha : _vignetteAlpha;
+  const float full = PlayerSettings::ReduceMotionInUse() ? _softVignetteAlpha : _vignetteAlpha;
   const float peak = full * std::clamp(_vignetteMin + (1 - _vignetteMin) * strength, 0.0f, 1.0f);
   _vignettePeak = std::max(peak, _vignetteLeft > 0 ? _vignettePeak * _vignetteLeft / _vignetteSeconds : 0.0f);
   _vignetteLeft = _vignetteSeconds;

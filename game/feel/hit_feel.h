@@ -15,7 +15,8 @@
 // speed. Leaving the scene mid-stop restores the scale too (it outlives
 // scenes).
 //
-// ReduceMotion: no shake, no hit-stop, a fainter vignette, softer flashes.
+// With the player's reduce motion (PlayerSettings): no shake, no hit-stop,
+// a fainter vignette, softer flashes.
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"

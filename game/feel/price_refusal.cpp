@@ -5,7 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/economy/abbility_card_presenter.h"
-#include "game/feel/reduce_motion.h"
+#include "game/ui/player_settings.h"
 #include "game/ui/custom_button.h"
 #include "game/ui/vibration_controller.h"
 
@@ -27,7 +27,7 @@ void PriceRefusal::Refuse() {
   VibrationController::PlayDamagedVibration();
   auto* rect = dynamic_cast<sb::RectTransform*>(&GetTransform());
   if (rect) _restPosition = rect->AnchoredPosition();
-  if (rect && !ReduceMotion::IsOn())
+  if (rect && !PlayerSettings::ReduceMotionInUse())
     _shakeTween = sb::Tweens::PunchAnchored(*rect, sb::Vec2(_shake, 0), _seconds, 8, 0.8f).SetUpdate(true);
   if (_price) {
     _priceColor = _price->GetColor();

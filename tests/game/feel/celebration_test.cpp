@@ -13,7 +13,7 @@
 #include "engine/time/time.h"
 #include "game/feel/celebration.h"
 #include "game/feel/coin_flight.h"
-#include "game/feel/reduce_motion.h"
+#include "game/ui/player_settings.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/references_holder.h"
 #include "game/world/level_fixture.h"
@@ -38,18 +38,15 @@ constexpr const char* kFinish = R"({"type": "Scene", "objects": [
 struct Celebrations : ::testing::Test {
   void SetUp() override {
     sb::Prefs::OpenInMemory();
-    game::ReduceMotion::Forget();
+    game::PlayerSettings::SetReduceMotion(false);
     sb::Time::SetTimeScale(1);
   }
   void TearDown() override {
     sb::Time::SetTimeScale(1);
+    game::PlayerSettings::SetReduceMotion(false);
     sb::Prefs::Close();
-    game::ReduceMotion::Forget();
   }
-  void ReduceMotion() {
-    sb::Prefs::SetString(game::ReduceMotion::kKey, "True");
-    game::ReduceMotion::Forget();
-  }
+  void ReduceMotion() { game::PlayerSettings::SetReduceMotion(true); }
   sb::Scene& Finish() {
     sb::Scene& scene = world.NewScene("finish");
     std::string error;

@@ -13,7 +13,7 @@
 #include "game/combat/damage_reciever.h"
 #include "game/feel/damage_feedback.h"
 #include "game/feel/hit_feel.h"
-#include "game/feel/reduce_motion.h"
+#include "game/ui/player_settings.h"
 #include "game/flow/time_scaler.h"
 
 namespace {
@@ -23,18 +23,15 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Feel : ::testing::Test {
   void SetUp() override {
     sb::Prefs::OpenInMemory();
-    game::ReduceMotion::Forget();
+    game::PlayerSettings::SetReduceMotion(false);
     sb::Time::SetTimeScale(1);
   }
   void TearDown() override {
     sb::Time::SetTimeScale(1);
+    game::PlayerSettings::SetReduceMotion(false);
     sb::Prefs::Close();
-    game::ReduceMotion::Forget();
   }
-  void ReduceMotion(bool on) {
-    sb::Prefs::SetString(game::ReduceMotion::kKey, on ? "True" : "False");
-    game::ReduceMotion::Forget();
-  }
+  void ReduceMotion(bool on) { game::PlayerSettings::SetReduceMotion(on); }
   // A character of two drawn parts, its receiver and its feedback.
   game::DamageReciever* Character(const char* name, int health) {
     sb::GameObject& go = world.ActiveScene().CreateObject(name);
@@ -141,25 +138,10 @@ TEST_F(Feel, ReduceMotionMeansNoShakeNoStopAndASofterFlash) {
   EXPECT_GT(parts[0]->Flash(), 0);
   EXPECT_LT(parts[0]->Flash(), 0.5f);
 
-  // Switched back off in a settings panel: it shows within half a second.
-  sb::Prefs::SetString(game::ReduceMotion::kKey, "False");
-  Step(31);
+  // Switched back off in the settings panel: the next kill stops again.
+  ReduceMotion(false);
   feel->Kill();
   EXPECT_TRUE(feel->IsStopping());
-}
-
-TEST_F(Feel, TheReduceMotionKeyIsReadNotWrittenAndOnlyATrueTurnsItOn) {
-  const std::pair<const char*, bool> cases[] = {{"True", true}, {" true ", true}, {"TRUE", true}, {"False", false},
-                                                {"yes", false}, {"", false}, {"Truest", false}};
-  for (auto [text, on] : cases) {
-    sb::Prefs::SetString(game::ReduceMotion::kKey, text);
-    game::ReduceMotion::Forget();
-    EXPECT_EQ(game::ReduceMotion::IsOn(), on) << "'" << text << "'";
-  }
-  sb::Prefs::DeleteKey(game::ReduceMotion::kKey);
-  game::ReduceMotion::Forget();
-  EXPECT_FALSE(game::ReduceMotion::IsOn());
-  EXPECT_FALSE(sb::Prefs::HasKey(game::ReduceMotion::kKey));
 }
 
 }  // namespace

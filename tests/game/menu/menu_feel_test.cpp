@@ -11,7 +11,7 @@
 #include "game/economy/wallet_so.h"
 #include "game/feel/celebration.h"
 #include "game/feel/price_refusal.h"
-#include "game/feel/reduce_motion.h"
+#include "game/ui/player_settings.h"
 #include "game/menu/menu_fixture.h"
 #include "game/menu/page_swiper.h"
 
@@ -24,7 +24,7 @@ constexpr int kWingsSlot = 4;     // 12 cards at 300
 class MenuFeel : public MenuFixture {
  protected:
   void TearDown() override {
-    ReduceMotion::Forget();
+    PlayerSettings::SetReduceMotion(false);
     MenuFixture::TearDown();
   }
   std::string Button(int slot) { return CardPath(slot) + "/Price Panel/Buy Button"; }
@@ -62,9 +62,8 @@ TEST_F(MenuFeel, AnAffordablePriceBuysWithoutARefusal) {
 }
 
 TEST_F(MenuFeel, WithReduceMotionTheRefusedButtonKeepsStillAndOnlyThePriceReddens) {
-  sb::Prefs::SetString(ReduceMotion::kKey, "True");
-  ReduceMotion::Forget();
   OpenOn(kFireballSlot, 0);
+  PlayerSettings::SetReduceMotion(true);
   const sb::Vec2 rest = ButtonAt(kFireballSlot);
   Tap(Button(kFireballSlot));
   Step(3);
