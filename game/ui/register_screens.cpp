@@ -13,6 +13,7 @@
 #include "game/ui/safa_area.h"
 #include "game/ui/scale_tweener.h"
 #include "game/ui/show_on_enable.h"
+#include "game/ui/watch_again_button.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void RegisterScreenTypes(sb::TypeRegistry& registry) {
   registry.Add<PauseKeys>("PauseKeys");
   registry.Add<SafaArea>("SafaArea");
   registry.Add<ShowOnEnable>("ShowOnEnable");
+  registry.Add<WatchAgainButton>("WatchAgainButton");
   registry.Add<PlatformPassView>("PlatformPassView");
   registry.Add<PlatformsPassProgressPresenter>("PlatformsPassProgressPresenter");
 }
