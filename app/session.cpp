@@ -583,6 +583,11 @@ bool LoadReplay(const Options& opt, sb::Replay& replay) {
   if (!replay.damage.empty())
     std::fprintf(stderr, "skybrawl: --replay %s: %s; it plays up to there\n", opt.replay.c_str(),
                  replay.damage.c_str());
+  else if (!replay.complete)
+    std::fprintf(stderr,
+                 "skybrawl: --replay %s: the recording stops after step %llu, where its session had not closed "
+                 "the file (it was still going, or was killed); it plays up to there\n",
+                 opt.replay.c_str(), static_cast<unsigned long long>(replay.steps));
   return true;
 }
 

@@ -516,8 +516,6 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     error = out.damage.empty() ? "it has no header" : "its header cannot be read (" + out.damage + ")";
     return false;
   }
-  if (!out.complete && out.damage.empty())
-    out.damage = "the recording stops at step " + std::to_string(out.steps) + " (the game did not close the file)";
   return true;
 }
 

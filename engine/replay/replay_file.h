@@ -99,7 +99,10 @@ struct Replay {
   std::vector<Fed> events;
   std::vector<uint64_t> runEnds;  // steps after which a run's summary was printed
   uint64_t steps = 0;             // steps the recording covers
-  bool complete = false;          // the end chunk was read
+  // The end chunk was read. Without it and without damage the file stops
+  // at a chunk's end: its session had not closed it (it was still going,
+  // or was killed).
+  bool complete = false;
   std::string damage;             // empty, or where and why the readable part stops
 };
 
