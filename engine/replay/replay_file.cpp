@@ -120,11 +120,11 @@ class In {
   bool _ok = true;
 };
 
-std::string Chunk(char kind, std::string payload) {
+std::string MakeChunk(char kind, std::string_view payload) {
   Out out;
   out.Byte(static_cast<uint8_t>(kind));
   out.Var(payload.size());
-  out.Bytes() += payload;
+  out.Bytes().append(payload);
   std::string crcInput(1, kind);
   crcInput += payload;
   const uint32_t crc = Crc32(crcInput);
@@ -372,7 +372,7 @@ std::string ReplayWriter::Begin(const ReplayHeader& header) {
   out.Var(Replay::kFormatVersion);
   Out h;
   WriteHeader(h, header);
-  return out.Bytes() + Chunk('H', std::move(h.Bytes()));
+  return out.Bytes() + MakeChunk('H', std::move(h.Bytes()));
 }
 
 std::string ReplayWriter::Steps(uint64_t firstStep, uint64_t count, const std::vector<Replay::Fed>& events) {
@@ -411,19 +411,21 @@ std::string ReplayWriter::Steps(uint64_t firstStep, uint64_t count, const std::v
     at = end;
   }
   flushEmpty();
-  return Chunk('S', std::move(out.Bytes()));
+  return MakeChunk('S', std::move(out.Bytes()));
 }
+
+std::string ReplayWriter::Chunk(char kind, std::string_view payload) { return MakeChunk(kind, payload); }
 
 std::string ReplayWriter::RunEnd(uint64_t step) {
   Out out;
   out.Var(step);
-  return Chunk('R', std::move(out.Bytes()));
+  return MakeChunk('R', std::move(out.Bytes()));
 }
 
 std::string ReplayWriter::End(uint64_t steps) {
   Out out;
   out.Var(steps);
-  return Chunk('E', std::move(out.Bytes()));
+  return MakeChunk('E', std::move(out.Bytes()));
 }
 
 std::string ReplayWriter::Encode(const Replay& r) {

@@ -125,6 +125,8 @@ class ReplayWriter {
   static std::string End(uint64_t steps);
   // A whole file.
   static std::string Encode(const Replay& replay);
+  // One chunk around any payload, its checksum right (tests and tools).
+  static std::string Chunk(char kind, std::string_view payload);
 };
 
 // Reads a replay file's bytes. False with error set when nothing can be
