@@ -334,13 +334,15 @@ class Recording {
   // Starts recording world, before its first scene is built and after the
   // saved values it starts from are in place.
   Recording(sb::World& world, const Options& opt, sb::ReplayHeader h, const std::string& dataDir) {
-    _recorder = std::make_unique<sb::ReplayRecorder>(world, std::move(h), sb::Assets::ContentRoot());
-    std::string error;
+    std::string error, folderError;
+    if (!dataDir.empty() && sb::Prefs::IsPersistent()) _folder = sb::ReplayFolder::Make(dataDir, folderError);
+    _recorder = std::make_unique<sb::ReplayRecorder>(
+        world, std::move(h), sb::Assets::ContentRoot(),
+        _folder.empty() ? std::string() : (std::filesystem::path(_folder) / ".content-digest").string());
     if (!opt.record.empty() && !_recorder->AddOutput(opt.record, error)) sb::Log::Error("replay: " + error);
     if (!dataDir.empty() && sb::Prefs::IsPersistent()) {
-      _folder = sb::ReplayFolder::Make(dataDir, error);
       if (_folder.empty()) {
-        sb::Log::Error("replays: " + error + "; this session's runs are not kept");
+        sb::Log::Error("replays: " + folderError + "; this session's runs are not kept");
       } else {
         _kept = sb::ReplayFolder::NewFile(_folder);
         if (!_recorder->AddOutput(_kept, error)) {

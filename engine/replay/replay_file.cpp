@@ -546,18 +546,13 @@ bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
   return true;
 }
 
-std::string ContentDigest(const std::string& contentRoot) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (fs::recursive_directory_iterator it(contentRoot, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path());
-  if (ec || files.empty()) return {};
-  std::sort(files.begin(), files.end());
-  // FNV-1a over 64-bit words: not a guard against forgery, only a check
-  // that two builds read the same content.
+namespace {
+
+// FNV-1a over 64-bit words: not a guard against forgery, only a check that
+// two builds read the same content.
+struct Digest {
   uint64_t h = 0xcbf29ce484222325ull;
-  auto mix = [&](std::string_view s) {
+  void Mix(std::string_view s) {
     size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
       uint64_t w;
@@ -567,17 +562,66 @@ std::string ContentDigest(const std::string& contentRoot) {
     }
     for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3ull;
     h = (h ^ s.size()) * 0x100000001b3ull;
-  };
-  std::string bytes;
-  for (const fs::path& p : files) {
-    mix(fs::relative(p, contentRoot, ec).generic_string());
-    std::ifstream f(p, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    mix(bytes);
   }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return hex;
+  std::string Hex() const {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+  }
+};
+
+std::vector<std::filesystem::path> ContentFiles(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  if (ec) files.clear();
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+std::string ContentDigest(const std::string& contentRoot) {
+  namespace fs = std::filesystem;
+  const std::vector<fs::path> files = ContentFiles(contentRoot);
+  if (files.empty()) return {};
+  Digest d;
+  std::string bytes;
+  std::error_code ec;
+  for (const fs::path& p : files) {
+    d.Mix(fs::relative(p, contentRoot, ec).generic_string());
+    std::ifstream f(p, std::ios::binary);
+    bytes.resize(static_cast<size_t>(fs::file_size(p, ec)));
+    if (ec || !f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return {};
+    d.Mix(bytes);
+  }
+  return d.Hex();
+}
+
+std::string ContentDigestCached(const std::string& contentRoot, const std::string& cacheFile) {
+  namespace fs = std::filesystem;
+  const std::vector<fs::path> files = ContentFiles(contentRoot);
+  if (files.empty()) return {};
+  // The folder's stamp: every file's name, size and modification time.
+  Digest stamp;
+  std::error_code ec;
+  stamp.Mix(fs::absolute(contentRoot, ec).generic_string());
+  for (const fs::path& p : files) {
+    stamp.Mix(fs::relative(p, contentRoot, ec).generic_string());
+    const auto size = fs::file_size(p, ec);
+    const auto time = fs::last_write_time(p, ec).time_since_epoch().count();
+    if (ec) return ContentDigest(contentRoot);
+    stamp.Mix(std::to_string(size) + "/" + std::to_string(time));
+  }
+  std::string cachedStamp, cachedDigest;
+  if (std::ifstream in(cacheFile); in >> cachedStamp >> cachedDigest) {
+    if (cachedStamp == stamp.Hex() && cachedDigest.size() == 16) return cachedDigest;
+  }
+  const std::string digest = ContentDigest(contentRoot);
+  if (!digest.empty()) std::ofstream(cacheFile, std::ios::trunc) << stamp.Hex() << " " << digest << "\n";
+  return digest;
 }
 
 }  // namespace sb

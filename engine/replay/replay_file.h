@@ -141,5 +141,10 @@ bool ReadReplayFile(const std::string& path, Replay& out, std::string& error);
 // A digest of every file under the content folder (names and bytes), as 16
 // hex digits; empty when the folder cannot be listed.
 std::string ContentDigest(const std::string& contentRoot);
+// The same digest, read from cacheFile while no file of the folder changed
+// its size or time since it was written there (reading the whole folder at
+// every start costs more than a short headless run's simulation of a frame
+// per step); made afresh and written back otherwise.
+std::string ContentDigestCached(const std::string& contentRoot, const std::string& cacheFile);
 
 }  // namespace sb

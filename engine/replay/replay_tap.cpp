@@ -49,8 +49,12 @@ void ApplyScreen(const ReplayEvent& s) {
   Screen::SetDpi(s.dpi);
 }
 
-ReplayRecorder::ReplayRecorder(World& world, ReplayHeader header, std::string contentRoot)
-    : _world(world), _header(std::move(header)), _contentRoot(std::move(contentRoot)), _screen(CurrentScreen()) {
+ReplayRecorder::ReplayRecorder(World& world, ReplayHeader header, std::string contentRoot, std::string digestCache)
+    : _world(world),
+      _header(std::move(header)),
+      _contentRoot(std::move(contentRoot)),
+      _digestCache(std::move(digestCache)),
+      _screen(CurrentScreen()) {
   _header.screen = _screen;
   world.SetStepTap(this);
   world.GetInput().SetFeedObserver([this](const FedInput& f) { _pending.push_back(FromFed(f)); });
@@ -118,7 +122,9 @@ void ReplayRecorder::Write(const std::string& bytes) {
     if (o.failed) continue;
     std::string data = bytes;
     if (!o.begun) {
-      if (_header.contentDigest.empty()) _header.contentDigest = ContentDigest(_contentRoot);
+      if (_header.contentDigest.empty())
+        _header.contentDigest =
+            _digestCache.empty() ? ContentDigest(_contentRoot) : ContentDigestCached(_contentRoot, _digestCache);
       // The steps chunk of the first flush follows the header in the same write.
       data = ReplayWriter::Begin(_header) + bytes;
     }

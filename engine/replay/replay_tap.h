@@ -25,8 +25,9 @@ class ReplayRecorder : public StepTap {
  public:
   // Records world's session from now on (the scene not built yet); the
   // header's screen is taken from the Screen now. contentRoot is hashed
-  // into the header's digest when the file is first written.
-  ReplayRecorder(World& world, ReplayHeader header, std::string contentRoot);
+  // into the header's digest when the file is first written, through
+  // digestCache if one is named (ContentDigestCached).
+  ReplayRecorder(World& world, ReplayHeader header, std::string contentRoot, std::string digestCache = {});
   ~ReplayRecorder() override;
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -58,7 +59,7 @@ class ReplayRecorder : public StepTap {
 
   World& _world;
   ReplayHeader _header;
-  std::string _contentRoot;
+  std::string _contentRoot, _digestCache;
   std::vector<Output> _outputs;
   std::vector<Replay::Fed> _events;  // fed since the last flush
   std::vector<ReplayEvent> _pending;  // fed since the last step

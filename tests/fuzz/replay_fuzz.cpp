@@ -3,11 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "replay_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::RunReplayInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::RunReplayInput(bytes);
+  // Most mutations break a checksum; the repaired copy takes them on into
+  // the reader of the chunk they hit.
+  fuzz::RunReplayInput(fuzz::RepairChecksums(bytes));
   return 0;
 }

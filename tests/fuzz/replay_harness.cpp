@@ -1,6 +1,8 @@
 #include "replay_harness.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/world.h"
@@ -22,6 +24,32 @@ constexpr uint64_t kMaxPlayedSteps = 600;
 }
 
 }  // namespace
+
+std::string RepairChecksums(std::string_view bytes) {
+  const size_t magic = sb::Replay::kMagic.size();
+  if (bytes.size() <= magic) return std::string(bytes);
+  size_t at = magic;
+  while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0x80)) ++at;  // the version
+  std::string out(bytes.substr(0, std::min(bytes.size(), at + 1)));
+  at = out.size();
+  while (at < bytes.size()) {
+    const char kind = bytes[at];
+    uint64_t length = 0;
+    size_t p = at + 1;
+    for (int shift = 0; p < bytes.size() && shift < 35; shift += 7) {
+      const auto b = static_cast<unsigned char>(bytes[p++]);
+      length |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) break;
+    }
+    if (p + length + 4 > bytes.size()) {
+      out.append(bytes.substr(at));
+      break;
+    }
+    out += sb::ReplayWriter::Chunk(kind, bytes.substr(p, length));
+    at = p + length + 4;
+  }
+  return out;
+}
 
 std::string RunReplayInput(std::string_view bytes) {
   sb::Replay replay;

@@ -14,4 +14,9 @@ namespace fuzz {
 // back the same after writing it out, or a refusal says nothing.
 std::string RunReplayInput(std::string_view bytes);
 
+// The same bytes with every chunk's checksum made right where the chunk's
+// length can be followed, so mutations reach the chunks' readers instead of
+// stopping at the checksum.
+std::string RepairChecksums(std::string_view bytes);
+
 }  // namespace fuzz
