@@ -97,19 +97,21 @@ std::string PickedAbilityName() {
 // delay on a loss) and books the rewards; the summary waits for that.
 constexpr double kResultScreenSeconds = 2.5;
 
-const char* ResultText(game::RunResult result) {
+// A run without a result ran out of time, or (a person in a window, who
+// has no time limit) was left through the pause menu.
+const char* ResultText(game::RunResult result, bool left) {
   switch (result) {
     case game::RunResult::Win: return "win";
     case game::RunResult::Lose: return "lose";
     case game::RunResult::None: break;
   }
-  return "timeout";
+  return left ? "leave" : "timeout";
 }
 
-void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status) {
+void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status, bool left) {
   nlohmann::ordered_json summary = {{"level", level},
                                     {"ability", PickedAbilityName()},
-                                    {"result", ResultText(status.result)},
+                                    {"result", ResultText(status.result, left)},
                                     {"seconds", std::round(seconds * 100.0) / 100.0},
                                     {"kills", status.kills},
                                     {"money", status.money},
@@ -262,7 +264,7 @@ class RunTracker {
   bool End(sb::World& world) {
     // Once another scene has taken over, the last status seen in ours stands.
     if (game::GameEventsHolder::Instance() == _hub) _status = game::GetRunStatus(world);
-    if (_begun >= _rules.quietBefore) PrintSummary(_level, _seconds, _frames, _status);
+    if (_begun >= _rules.quietBefore) PrintSummary(_level, _seconds, _frames, _status, _rules.open);
     if (_onRunEnd) _onRunEnd();
     if (_status.result == game::RunResult::None && !_rules.open)
       return Stop(_rules.hasPlayer ? SessionEnd::RunUnfinished : SessionEnd::Played);

@@ -352,6 +352,8 @@ class WindowLoop {
     const auto simStart = std::chrono::steady_clock::now();
     auto step = [&] {
       if (_perStepHook) _perStepHook();
+      // The hook of a replay may find the recording over: nothing more is stepped.
+      if (_options.replay && gReplayEnded) return;
       _world.Step(static_cast<float>(kStep));
     };
     if (_options.replay && (_replayPaused || gReplayEnded)) {
