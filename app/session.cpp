@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -405,12 +406,16 @@ int RunHeadless(sb::World& world, const Options& opt, const sb::ReplayHeader& he
 // Shows run `run` of a replay file in a window of its own: the same game
 // started again in replay mode, so nothing of this process's state (saved
 // values, caches, the clock) leaks into it and nothing of it comes back.
-void WatchInChild(const std::string& file, int run, const Options& opt) {
+volatile sig_atomic_t gWatchStopped = 0;
+volatile pid_t gWatchChild = 0;
+
+// False when the game was told to end meanwhile.
+bool WatchInChild(const std::string& file, int run, const Options& opt) {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) {
     sb::Log::Error("watch again: cannot find the game's own executable");
-    return;
+    return true;
   }
   self[n] = 0;
   std::vector<std::string> args = {self, "--replay", file, "--replay-run", std::to_string(run), "--window",
@@ -427,11 +432,27 @@ void WatchInChild(const std::string& file, int run, const Options& opt) {
   pid_t pid = 0;
   if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) {
     sb::Log::Error("watch again: cannot start the replay");
-    return;
+    return true;
   }
+  // SIGTERM or SIGINT while the replay shows end the replay and then this
+  // session, as they would have ended the window it stands in for.
+  gWatchChild = pid;
+  gWatchStopped = 0;
+  struct sigaction forward {}, oldTerm {}, oldInt {};
+  forward.sa_handler = [](int sig) {
+    gWatchStopped = 1;
+    if (gWatchChild > 0) kill(gWatchChild, sig);
+  };
+  sigemptyset(&forward.sa_mask);
+  sigaction(SIGTERM, &forward, &oldTerm);
+  sigaction(SIGINT, &forward, &oldInt);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  sigaction(SIGTERM, &oldTerm, nullptr);
+  sigaction(SIGINT, &oldInt, nullptr);
+  gWatchChild = 0;
+  return gWatchStopped == 0;
 }
 #endif
 
@@ -512,7 +533,7 @@ int RunWindowedSession(sb::World& world, const Options& opt, const sb::ReplayHea
     watch = false;
     recording.Flush();
     sb::Audio::Close();
-    WatchInChild(recording.WatchFile(), std::max(1, runs.RunsBegun()), opt);
+    if (!WatchInChild(recording.WatchFile(), std::max(1, runs.RunsBegun()), opt)) break;
     OpenAudio();
   }
   sb::WatchAgain::SetHandler({});
