@@ -84,6 +84,13 @@ game::AbbilityInfo* FindAbility(const std::string& name, std::string& error) {
   return nullptr;
 }
 
+// The switches and settings a session reads from the saved values at its
+// start and keeps in memory from then on; a replay starts the same way.
+void ApplySavedSettings() {
+  game::SoundController::LoadCurrentState();
+  game::PlayerSettings::LoadAndApply();
+}
+
 void PickAbility(game::AbbilityInfo& info) {
   if (auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath))
     catalogue->SetPickedAbbility(&info);
@@ -629,7 +636,7 @@ int RunReplay(const Options& opt) {
   sb::Prefs::OpenInMemoryWith(replay.header.prefs);
   {
     sb::Prefs::Transaction start;
-    game::SoundController::LoadCurrentState();
+    ApplySavedSettings();
   }
   sb::Random::InitState(replay.header.seed);
   sb::World world;
@@ -681,8 +688,7 @@ int RunSession(const Options& opt) {
     // wait for the disk each.
     sb::Prefs::Transaction start;
     if (opt.resetProgress) sb::Prefs::DeleteAll();
-    game::SoundController::LoadCurrentState();
-    game::PlayerSettings::LoadAndApply();
+    ApplySavedSettings();
     if (ability) PickAbility(*ability);
   }
   const uint32_t seed = opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr));
