@@ -11,7 +11,9 @@
 // crowd has closed in on the hero, over 10 s of play: ms a frame, µs an
 // enemy, heap allocations a frame (counted at malloc; steady_allocs/frame
 // leaves out the frames that built a new object) and the peak resident
-// memory. Every run plays the same frames (the random generator is seeded
+// memory. BM_Level is the autopilot playing each level of the build list as
+// it is, with each ability, measured from 10 s into the run to its end.
+// Every run plays the same frames (the random generator is seeded
 // and the bot keeps the world's time), so runs differ by the machine only.
 
 #include <benchmark/benchmark.h>
@@ -26,9 +28,11 @@
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
 #include "engine/services/prefs.h"
+#include "game/combat/abbilities_collection_so.h"
 #include "game/combat/damage_reciever.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/references_holder.h"
+#include "game/game.h"
 #include "game/player/player_controller.h"
 #include "game/ui/enemy_markers_creator.h"
 #include "game/world/platform.h"
@@ -41,6 +45,8 @@ using bench::kFrame;
 constexpr int kStartFrames = 30;     // the bot's first touch starts the run
 constexpr int kSettleFrames = 3600;  // the pools' growth and the crowd's closing in
 constexpr int kMeasuredFrames = 600;
+constexpr int kLevelWarmFrames = 600;     // a level's first 10 s
+constexpr int kLevelMaxFrames = 120 * 60;
 
 enum Mix { kLevelsMix = 0, kPunchers = 1 };
 
@@ -113,6 +119,48 @@ BENCHMARK(BM_Play)
     ->ArgsProduct({{40, 100, 200, 500, 1000, 2000}, {kLevelsMix, kPunchers}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kMeasuredFrames);
+
+// A level played from its start with the ability at index range(1) of the
+// catalogue: the frames from 10 s in to the win or loss (at most 2 minutes).
+void BM_Level(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const size_t ability = static_cast<size_t>(state.range(1));
+  std::string error;
+  if (!bench::StartGame(error)) return state.SkipWithError(error.c_str());
+  if (level >= sb::BuildList::Count()) return state.SkipWithError("no such level in the build list");
+  auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json", &error);
+  if (!catalogue) return state.SkipWithError(error.c_str());
+  if (ability >= catalogue->Abbilities().size()) return state.SkipWithError("no such ability in the catalogue");
+  catalogue->SetPickedAbbility(&catalogue->Abbilities()[ability]);
+  state.SetLabel(catalogue->Abbilities()[ability].Name());
+
+  sb::World world;
+  sb::InstallSceneBuilder(world);
+  if (!world.LoadSceneNow(level, &error)) return state.SkipWithError(error.c_str());
+  sb::Scene& scene = world.ActiveScene();
+  app::Bot bot;
+  auto play = [&] {
+    bot.Drive(world);
+    world.Step(bench::kFrame);
+  };
+  auto playing = [&] { return game::GetRunStatus(world).result == game::RunResult::None; };
+  bench::FrameMeter meter;
+  int frames = 0;
+  for (auto _ : state) {
+    for (; frames < kLevelWarmFrames && playing(); ++frames) play();
+    meter.Start();
+    for (; frames < kLevelMaxFrames && playing(); ++frames) meter.Frame(scene, play);
+    meter.Report(state, static_cast<int>(game::ReferencesHolder::Instance()->Enemies().size()));
+  }
+  state.counters["seconds"] = frames * bench::kFrame;
+  state.counters.erase("us/enemy");
+  sb::Prefs::Close();
+}
+BENCHMARK(BM_Level)
+    ->ArgNames({"level", "ability"})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 12, 1), benchmark::CreateDenseRange(0, 4, 1)})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
