@@ -26,6 +26,14 @@ class Renderer : public Component {
   void SetSharedMaterial(Material* material);
   // Every slot (one per sub-mesh for mesh renderers; usually one).
   std::vector<Material*> GetMaterials();
+  // The same instances appended to out, which keeps its room between calls.
+  void AppendMaterials(std::vector<Material*>& out);
+  // Builds this renderer's own instances now, for an effect that will ask
+  // for them in the middle of a fight, without drawing them: the renderer
+  // keeps drawing the shared materials (and batching with its likes) until
+  // GetMaterial(s) hands the instances out, brought up to date with the
+  // shared materials then.
+  void PrepareMaterialInstances();
   std::vector<Material*> GetSharedMaterials() const;
   void SetSharedMaterials(const std::vector<Material*>& materials);
   size_t MaterialCount() const { return _slots.size(); }
@@ -48,7 +56,11 @@ class Renderer : public Component {
   struct Slot {
     Ref<Material> shared;
     std::unique_ptr<Material> instance;
+    std::unique_ptr<Material> spare;  // made ahead by PrepareMaterialInstances
   };
+  // The slot's instance, made (or taken from its spare) on first use.
+  static Material* InstanceOf(Slot& s);
+  void FillSlots();
   std::vector<Slot> _slots;
   bool _castShadows = true;
   bool _receiveShadows = true;
