@@ -46,7 +46,7 @@ std::vector<Material*> Renderer::GetMaterials() {
 
 void Renderer::AppendMaterials(std::vector<Material*>& out) {
   if (_slots.empty()) GetMaterial();
-  for (Slot& s : _slots) out.push_back(InstanceOf(s));
+  for (size_t i = 0; i < _slots.size(); ++i) out.push_back(InstanceOf(_slots[i]));
 }
 
 void Renderer::FillSlots() {
@@ -59,13 +59,13 @@ void Renderer::FillSlots() {
 
 void Renderer::PrepareMaterialInstances() {
   FillSlots();
-  for (Slot& s : _slots)
-    if (!s.instance && !s.spare) s.spare = (s.shared ? s.shared.Get() : Material::Default())->Clone();
+  for (size_t i = 0; i < _slots.size(); ++i)
+    if (Slot& s = _slots[i]; !s.instance && !s.spare) s.spare = (s.shared ? s.shared.Get() : Material::Default())->Clone();
 }
 
 std::vector<Material*> Renderer::GetSharedMaterials() const {
   std::vector<Material*> out;
-  for (const Slot& s : _slots) out.push_back(s.shared.Get());
+  for (size_t i = 0; i < _slots.size(); ++i) out.push_back(_slots[i].shared.Get());
   return out;
 }
 
