@@ -18,6 +18,15 @@ std::unique_ptr<Material> Material::Clone() const {
   return m;
 }
 
+void Material::CopyPropertiesFrom(const Material& other) {
+  if (&other == this) return;
+  _shader = other._shader;
+  _renderQueue = other._renderQueue;
+  _floats = other._floats;
+  _colors = other._colors;
+  _textures = other._textures;
+}
+
 BlendMode Material::Blend() const {
   switch (_shader) {
     case ShaderKind::Transparent: return BlendMode::Alpha;

@@ -31,6 +31,7 @@ namespace sb {
 namespace {
 
 bool gQuit = false;
+bool gReplayEnded = false;
 
 bool MapKey(SDL_Scancode sc, Key& out) {
   switch (sc) {
@@ -77,6 +78,7 @@ bool WritePng(const std::string& path, int w, int h) {
 }  // namespace
 
 void RequestQuit() { gQuit = true; }
+void ShowReplayEnded() { gReplayEnded = true; }
 
 namespace {
 
@@ -247,6 +249,7 @@ class WindowLoop {
   }
 
   void HandleEvent(const SDL_Event& e) {
+    if (_options.replay) return HandleReplayEvent(e);
     switch (e.type) {
       case SDL_QUIT:
       case SDL_APP_TERMINATING: gQuit = true; break;
@@ -304,6 +307,43 @@ class WindowLoop {
     }
   }
 
+  // A replay's world hears only its recording: of the devices, the keys
+  // work the player (pause, one step) and the window (fullscreen, times).
+  void HandleReplayEvent(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: gQuit = true; break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: _background = true; break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        _background = false;
+        _last = std::chrono::steady_clock::now();
+        _accumulator = 0;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (gReplayEnded) gQuit = true;
+        break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_F11) {
+          _fullscreen = !_fullscreen;
+          Sdl().SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (sc == SDL_SCANCODE_F3) {
+          _overlay = !_overlay;
+        } else if (sc == SDL_SCANCODE_SPACE || sc == SDL_SCANCODE_P) {
+          _replayPaused = !_replayPaused;
+        } else if (sc == SDL_SCANCODE_RIGHT && _replayPaused) {
+          _stepOnce = true;
+        } else if (sc == SDL_SCANCODE_ESCAPE && gReplayEnded) {
+          gQuit = true;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
   void HandleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     const bool down = key.type == SDL_KEYDOWN;
@@ -331,9 +371,15 @@ class WindowLoop {
     const auto simStart = std::chrono::steady_clock::now();
     auto step = [&] {
       if (_perStepHook) _perStepHook();
+      // The hook of a replay may find the recording over: nothing more is stepped.
+      if (_options.replay && gReplayEnded) return;
       _world.Step(static_cast<float>(kStep));
     };
-    if (_screenshot) {
+    if (_options.replay && (_replayPaused || gReplayEnded)) {
+      if (_stepOnce && !gReplayEnded) step();
+      _stepOnce = false;
+      _accumulator = 0;
+    } else if (_screenshot) {
       step();
     } else {
       _accumulator = std::min(_accumulator + elapsed, kStep * 5);
@@ -346,8 +392,14 @@ class WindowLoop {
   }
 
   void ShowOverlay() {
+    std::string label;
+    if (_options.replay)
+      label = gReplayEnded    ? "REPLAY - the end (click or Escape to close)\n"
+              : _replayPaused ? "REPLAY - paused (Space: play, Right: one step)\n"
+                              : "REPLAY (Space: pause)\n";
     if (!_overlay) {
-      _renderer.SetOverlayText("");
+      if (!label.empty()) label.pop_back();
+      _renderer.SetOverlayText(label);
       return;
     }
     const RenderStats& st = _renderer.Stats();
@@ -355,7 +407,8 @@ class WindowLoop {
     std::snprintf(text, sizeof text, "frame %.2f ms (%.0f fps)\nsim %.2f ms\ndraws %d  tris %d\nparticles %d",
                   _frameMsAvg, _frameMsAvg > 0 ? 1000.0 / _frameMsAvg : 0.0, _simMsAvg, st.drawCalls, st.triangles,
                   st.particles);
-    _renderer.SetOverlayText(text);
+    if (label.empty()) _renderer.SetOverlayText(text);
+    else _renderer.SetOverlayText(label + text);
   }
 
   int TakeScreenshot() {
@@ -380,6 +433,7 @@ class WindowLoop {
   bool _overlay;
   bool _fullscreen;
   bool _background = false;
+  bool _replayPaused = false, _stepOnce = false;
   int _pw = 0, _ph = 0;
   double _accumulator = 0;
   std::chrono::steady_clock::time_point _last = std::chrono::steady_clock::now();
@@ -391,6 +445,7 @@ class WindowLoop {
 
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook) {
   gQuit = false;
+  gReplayEnded = false;
   const bool gles = options.gles || kPhoneBuild;
   const char* profileName = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   GlWindow gl;
