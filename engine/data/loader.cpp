@@ -99,16 +99,48 @@ using NeedyList = std::vector<NeedyComponent>;
 
 bool HasRequiredFields(const TypeInfo& type) {
   for (const TypeInfo* t = &type; t; t = t->base)
-    if (t->hasRequired) return true;
+    if (t->hasRequired || !t->needs.empty()) return true;
   return false;
+}
+
+// The first thing the component lacks: a required field left empty, or a
+// sibling it relies on; null when it has all.
+struct Lack {
+  const FieldInfo* field = nullptr;
+  const TypeInfo::Sibling* sibling = nullptr;
+  explicit operator bool() const { return field || sibling; }
+};
+
+Lack FindLack(const Component& c, const TypeInfo& type) {
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    for (const FieldInfo& f : t->fields)
+      if (f.required && !f.isSet(&c)) return {&f, nullptr};
+    for (const TypeInfo::Sibling& s : t->needs)
+      if (!s.present(c)) return {nullptr, &s};
+  }
+  return {};
 }
 
 bool AllRequiredSet(const NeedyList& needy) {
   for (const NeedyComponent& n : needy)
-    for (const TypeInfo* t = n.type; t; t = t->base)
-      for (const FieldInfo& f : t->fields)
-        if (f.required && !f.isSet(n.component)) return false;
+    if (FindLack(*n.component, *n.type)) return false;
   return true;
+}
+
+// The type on go that already fills a slot of which type allows one.
+const TypeInfo* TakenSlot(const GameObject& go, const TypeInfo& type, const TypeInfo*& slot) {
+  const TypeRegistry& reg = TypeRegistry::Instance();
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    if (!t->onePerObject) continue;
+    for (const auto& c : go.Components()) {
+      const TypeInfo* other = reg.TypeOf(*c);
+      if (other && other->IsA(*t)) {
+        slot = t;
+        return other;
+      }
+    }
+  }
+  return nullptr;
 }
 
 class Builder {
@@ -280,6 +312,12 @@ bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
   const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
   if (!type) return ctx.FailMessage("unknown component type");
   if (!type->isComponent || !type->makeObject) return ctx.FailMessage("not a component type");
+  const TypeInfo* slot = nullptr;
+  if (const TypeInfo* taken = TakenSlot(go, *type, slot)) {
+    const std::string already = taken == type ? "a " + type->name : "a " + taken->name + ", which is a " + slot->name;
+    return ctx.FailMessage("a second " + slot->name + " on one object (it already has " + already +
+                           "); an object holds at most one");
+  }
   std::unique_ptr<Object> obj = type->makeObject();
   auto* comp = static_cast<Component*>(obj.release());
   go.AttachComponent(std::unique_ptr<Component>(comp));
@@ -489,21 +527,24 @@ bool CheckRequired(GameObject& go, GameObject& root, ReadContext& ctx) {
   const TypeRegistry& reg = TypeRegistry::Instance();
   for (auto& c : go.Components()) {
     const TypeInfo* type = reg.TypeOf(*c);
-    for (const TypeInfo* t = type; t; t = t->base) {
-      if (!t->hasRequired) continue;
-      for (const FieldInfo& f : t->fields) {
-        if (!f.required || f.isSet(c.get())) continue;
-        std::vector<const GameObject*> chain;
-        for (const GameObject* o = &go; o != &root; o = &o->GetTransform().Parent()->GetGameObject())
-          chain.push_back(o);
-        std::string path = root.Name();
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = JoinPath(path, (*it)->Name());
-        ctx.SetObjectPath(path);
-        ctx.SetComponent(type->name);
-        ctx.SetField(f.name);
-        return ctx.FailMessage("a required reference is left empty");
-      }
+    if (!type || !HasRequiredFields(*type)) continue;
+    const Lack lack = FindLack(*c, *type);
+    if (!lack) continue;
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &go; o != &root; o = &o->GetTransform().Parent()->GetGameObject())
+      chain.push_back(o);
+    std::string path = root.Name();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = JoinPath(path, (*it)->Name());
+    ctx.SetObjectPath(path);
+    ctx.SetComponent(type->name);
+    if (lack.field) {
+      ctx.SetField(lack.field->name);
+      return ctx.FailMessage("a required reference is left empty");
     }
+    const TypeInfo* needed = reg.Find(lack.sibling->type);
+    ctx.SetField("");
+    return ctx.FailMessage("needs a " + (needed ? needed->name : std::string("component")) +
+                           " on its own object, and the object has none");
   }
   for (size_t i = 0; i < go.GetTransform().ChildCount(); ++i)
     if (!CheckRequired(go.GetTransform().GetChild(i)->GetGameObject(), root, ctx)) return false;

@@ -11,13 +11,13 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
   registry.RegisterEnum<QueryTriggerInteraction>({{"UseGlobal", QueryTriggerInteraction::UseGlobal},
                                                   {"Ignore", QueryTriggerInteraction::Ignore},
                                                   {"Collide", QueryTriggerInteraction::Collide}});
-  registry.Add<Rigidbody>("Rigidbody");
+  registry.Add<Rigidbody>("Rigidbody").OnePerObject();
   registry.Add<Collider>("Collider");
   registry.Add<BoxCollider, Collider>("BoxCollider");
   registry.Add<SphereCollider, Collider>("SphereCollider");
   registry.Add<CapsuleCollider, Collider>("CapsuleCollider");
   registry.Add<MeshCollider, Collider>("MeshCollider");
-  registry.Add<CharacterJoint>("CharacterJoint");
+  registry.Add<CharacterJoint>("CharacterJoint").Needs<Rigidbody>();
 }
 
 }  // namespace sb

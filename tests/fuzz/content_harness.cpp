@@ -1,9 +1,14 @@
 #include "content_harness.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 
@@ -11,10 +16,14 @@
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
+#include "engine/input/input.h"
 #include "engine/physics/layers.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
+#include "engine/ui/sprite.h"
+#include "game/enemies/enemy_controller.h"
 #include "game/game.h"
+#include "game/player/player_controller.h"
 
 namespace fuzz {
 
@@ -24,10 +33,7 @@ namespace {
 
 fs::path g_root;
 std::set<std::string> g_files;
-
-// Frames played after a load: enough for Awake, Start, the navigation bake
-// and the first fixed steps.
-constexpr int kFrames = 4;
+constexpr const char* kLevel = "scenes/level1.json";
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -39,32 +45,103 @@ void WriteAll(const fs::path& p, std::string_view bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A data asset (a clip, a controller, a material, a catalogue) is met by the
-// scene that uses it: one input in kLevelShare plays the first level with it,
-// the rest only check it, so the fuzzer keeps its pace.
-constexpr size_t kLevelShare = 8;
-constexpr const char* kLevel = "scenes/level1.json";
+// For every content file, the first level (in build order, the menu last)
+// whose scene reaches it through its references, so a changed clip, enemy or
+// catalogue is met by the code that uses it.
+std::map<std::string, std::string> g_levelOf;
 
-void Play(const std::string& path, std::string_view input) {
+void CollectPaths(const nlohmann::json& j, std::vector<std::string>& out) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (g_files.count(s)) out.push_back(s);
+  } else if (j.is_structured()) {
+    for (const auto& c : j) CollectPaths(c, out);
+  }
+}
+
+void MapLevels() {
+  nlohmann::json build = nlohmann::json::parse(ReadAll(g_root / "build.json"), nullptr, false);
+  if (!build.is_object() || !build["scenes"].is_array()) return;
+  std::vector<std::string> scenes;
+  for (const auto& s : build["scenes"])
+    if (s.is_string()) scenes.push_back(s.get<std::string>());
+  if (scenes.empty()) return;
+  std::rotate(scenes.begin(), scenes.begin() + 1, scenes.end());
+  for (const std::string& scene : scenes) {
+    std::set<std::string> seen{scene};
+    std::vector<std::string> todo{scene};
+    while (!todo.empty()) {
+      const std::string file = todo.back();
+      todo.pop_back();
+      std::vector<std::string> refs;
+      CollectPaths(nlohmann::json::parse(ReadAll(g_root / file), nullptr, false), refs);
+      for (std::string& r : refs)
+        if (seen.insert(r).second) todo.push_back(std::move(r));
+    }
+    for (const std::string& f : seen) g_levelOf.emplace(f, scene);
+  }
+}
+
+// A level is played as a player would start it and then left standing, for
+// long enough that every ability strikes and every enemy attacks: the first
+// touch, every enemy woken at once, and the developer keys switching the
+// hero through the abilities.
+constexpr float kDt = 1.0f / 30.0f;
+constexpr float kSecondsPerAbility = 2.5f;
+constexpr int kAbilities = 5;
+constexpr float kPrefabSeconds = 2.0f;
+
+void WakeEnemies(sb::Scene& scene) {
+  auto* player = scene.FindObjectOfType<game::PlayerController>();
+  if (!player) return;
+  for (game::EnemyController* enemy : scene.FindObjectsOfType<game::EnemyController>())
+    enemy->OnPlayerDetected(player);
+}
+
+// The frames played.
+int PlayLevel(sb::World& world) {
+  sb::Input& input = world.GetInput();
+  const sb::Vec2 centre(270.0f, 480.0f);
+  input.InjectPointerDown(centre);
+  world.Step(kDt);
+  input.InjectPointerUp(centre);
+  world.Step(kDt);
+  WakeEnemies(world.ActiveScene());
+  const int framesPerAbility = static_cast<int>(kSecondsPerAbility / kDt);
+  int frames = 2;
+  for (int a = 0; a < kAbilities; ++a) {
+    input.InjectKeyTap(static_cast<sb::Key>(static_cast<int>(sb::Key::Alpha1) + a));
+    for (int f = 0; f < framesPerAbility; ++f, ++frames) world.Step(kDt);
+    // A scene change (the hero died or finished, and a button was bound to
+    // load) ends the play.
+    if (world.HasPendingLoad()) break;
+  }
+  return frames;
+}
+
+void Play(const std::string& path) {
   sb::World world;
   std::string error;
   sb::Object* asset = sb::Assets::Find(path);
-  std::string scenePath = path;
-  if (auto* prefab = dynamic_cast<sb::Prefab*>(asset)) {
+  std::string scenePath;
+  auto level = g_levelOf.find(path);
+  if (level != g_levelOf.end()) {
+    scenePath = level->second;
+  } else if (auto* prefab = dynamic_cast<sb::Prefab*>(asset)) {
     world.ActiveScene().Instantiate(*prefab);
-    scenePath.clear();
-  } else if (asset) {
-    if (std::hash<std::string_view>()(input) % kLevelShare != 0) return;
-    scenePath = kLevel;
+    world.StepFrames(static_cast<int>(kPrefabSeconds / kDt), kDt);
+    return;
+  } else {
+    scenePath = asset ? kLevel : path;
   }
-  if (!scenePath.empty()) {
-    // Loaded the way the build list loads a scene.
-    world.SetSceneBuilder([&scenePath](sb::Scene& scene, int, std::string& e) {
-      return sb::ContentLoader::BuildSceneFile(scenePath, scene, e);
-    });
-    if (!world.LoadSceneNow(0, &error)) return;
-  }
-  world.StepFrames(kFrames);
+  // Loaded the way the build list loads a scene.
+  world.SetSceneBuilder([&scenePath](sb::Scene& scene, int, std::string& e) {
+    return sb::ContentLoader::BuildSceneFile(scenePath, scene, e);
+  });
+  if (!world.LoadSceneNow(0, &error)) return;
+  const int frames = PlayLevel(world);
+  if (std::getenv("SKYBRAWL_FUZZ_TRACE"))
+    std::fprintf(stderr, "fuzz: %s played in %s for %d frames\n", path.c_str(), scenePath.c_str(), frames);
 }
 
 }  // namespace
@@ -87,6 +164,7 @@ bool Setup(const std::string& shipped, std::string& error) {
   sb::Log::SetQuiet(true);
   sb::Assets::SetContentRoot(g_root.string());
   sb::Prefs::OpenInMemory();
+  MapLevels();
   game::RegisterGameTypes(sb::TypeRegistry::Instance());
   return sb::InitContent(error);
 }
@@ -101,16 +179,21 @@ std::string RunInput(std::string_view input) {
   const std::string original = shipped ? ReadAll(file) : std::string();
   WriteAll(file, bytes);
 
+  // Each input starts from a fresh store, so it replays alone as it ran.
+  sb::Prefs::OpenInMemory();
   std::string error;
   {
     sb::World world;
     if (sb::ContentLoader::CheckFile(world, path, error)) error.clear();
     else if (error.empty()) error = "refused without a message";
   }
-  if (error.empty() && path != "build.json" && path != "layers.json") Play(path, input);
+  if (error.empty() && path != "build.json" && path != "layers.json") Play(path);
 
   // Put everything back as the shipped content has it.
   sb::Assets::Clear();
+  // The sprites are made in code, not read from files: put back after the
+  // clear, or every later input's scene would be refused for want of them.
+  sb::SpriteAtlas::Install();
   if (shipped) WriteAll(file, original);
   else fs::remove(file);
   if (path == "build.json" || path == "layers.json") {

@@ -4,10 +4,13 @@
 // An input is "<content path>\n<file bytes>": the path picks which file of a
 // private copy of the content folder the bytes replace (a path that names no
 // shipped file becomes a new file, fuzz.json). The file is checked as
-// --check-content would; if the check passes, a scene is loaded and played
-// for a few frames, a prefab instantiated and played, and for one data asset
-// in eight the first level is played with it, so what the check lets through
-// meets the code that uses it. The file is put back afterwards.
+// --check-content would; if the check passes, it is played: a scene as a
+// level, and any other file (a prefab, a clip, a controller, a catalogue) in
+// the first level that uses it (a prefab no level uses is instantiated on
+// its own). A level is started with a first touch, every enemy is woken and
+// the hero stands while the developer keys take him through all five
+// abilities, 2.5 seconds each, so each ability strikes and each enemy there
+// attacks. The file is put back afterwards.
 
 #include <string>
 #include <string_view>
