@@ -267,7 +267,9 @@ std::unique_ptr<MemoryStore> ReadLockedCopy(const std::string& file) {
   // The journal first: if the other process commits between the two copies,
   // the journal copied before its commit rolls the copied file back to the
   // state before it, which is committed data too.
-  if (fs::is_regular_file(file + "-journal", ec)) fs::copy_file(file + "-journal", copy + "-journal", ec);
+  // (A journal that is not there is no error: status reports it as one.)
+  std::error_code none;
+  if (fs::is_regular_file(file + "-journal", none)) fs::copy_file(file + "-journal", copy + "-journal", ec);
   if (!ec) fs::copy_file(file, copy, ec);
   if (!ec) {
     sqlite3* db = nullptr;

@@ -6,6 +6,7 @@
 #include "game/ui/health_presenter.h"
 #include "game/ui/health_presenter_world_space.h"
 #include "game/ui/health_view.h"
+#include "game/ui/save_status_presenter.h"
 #include "game/ui/simple_health_bar.h"
 
 namespace game {
@@ -19,6 +20,7 @@ void RegisterHudTypes(sb::TypeRegistry& registry) {
   registry.Add<Billboard>("Billboard");
   registry.Add<EnemyMarker>("EnemyMarker");
   registry.Add<EnemyMarkersCreator>("EnemyMarkersCreator");
+  registry.Add<SaveStatusPresenter>("SaveStatusPresenter");
 }
 
 }  // namespace game
