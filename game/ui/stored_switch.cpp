@@ -24,11 +24,12 @@ std::optional<bool> ParseBool(std::string text) {
 }  // namespace
 
 bool LoadStoredSwitch(std::string_view key, bool defaultValue) {
-  std::optional<bool> stored;
-  if (sb::Prefs::HasKey(key)) stored = ParseBool(sb::Prefs::GetString(key));
-  if (stored) return *stored;
-  SaveStoredSwitch(key, defaultValue);
-  return defaultValue;
+  // Anything but a boolean's text is logged once and reads as the default.
+  const std::string text = sb::Prefs::Read(sb::Prefs::TextKey{
+      key, [](std::string_view t) { return ParseBool(std::string(t)).has_value(); }, defaultValue ? "True" : "False"});
+  // Missing, or not a boolean's text: the default is stored.
+  if (!sb::Prefs::HasKey(key) || sb::Prefs::GetString(key) != text) SaveStoredSwitch(key, defaultValue);
+  return *ParseBool(text);
 }
 
 void SaveStoredSwitch(std::string_view key, bool value) { sb::Prefs::SetString(key, value ? "True" : "False"); }
