@@ -14,6 +14,7 @@
 #include "engine/data/read_context.h"
 #include "engine/data/register_engine.h"
 #include "engine/data/registry.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/services/log.h"
 #include "engine/ui/rect_transform.h"
 
@@ -99,7 +100,7 @@ using NeedyList = std::vector<NeedyComponent>;
 
 bool HasRequiredFields(const TypeInfo& type) {
   for (const TypeInfo* t = &type; t; t = t->base)
-    if (t->hasRequired || !t->needs.empty()) return true;
+    if (t->hasRequired || !t->needs.empty() || t->checkWhole) return true;
   return false;
 }
 
@@ -551,6 +552,34 @@ bool CheckRequired(GameObject& go, GameObject& root, ReadContext& ctx) {
   return true;
 }
 
+std::string PathOf(const GameObject& go) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &go; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->GetGameObject() : nullptr)
+    chain.push_back(o);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = path.empty() ? (*it)->Name() : JoinPath(path, (*it)->Name());
+  return path;
+}
+
+// The checks of a whole file: required fields and siblings, then each
+// type's own check of what the file as a whole made of it.
+bool CheckWholeFile(const NeedyList& needy, const std::vector<GameObject*>& roots, ReadContext& ctx) {
+  if (!AllRequiredSet(needy))
+    for (GameObject* root : roots)
+      if (!CheckRequired(*root, *root, ctx)) return false;
+  for (const NeedyComponent& n : needy) {
+    for (const TypeInfo* t = n.type; t; t = t->base) {
+      if (!t->checkWhole) continue;
+      ctx.SetObjectPath(PathOf(n.component->GetGameObject()));
+      ctx.SetComponent(n.type->name);
+      ctx.SetField("");
+      if (!t->checkWhole(*n.component, ctx)) return false;
+    }
+  }
+  ctx.SetComponent("");
+  return true;
+}
+
 std::vector<std::string>& BuildScenes() {
   static std::vector<std::string> scenes;
   return scenes;
@@ -595,14 +624,9 @@ bool BuildSceneObjects(const Json& file, const std::string& label, Scene& scene,
     error = ctx.Error();
     return false;
   }
-  if (AllRequiredSet(needy)) return true;
-  for (GameObject* root : roots) {
-    if (!CheckRequired(*root, *root, ctx)) {
-      error = ctx.Error();
-      return false;
-    }
-  }
-  return true;
+  if (CheckWholeFile(needy, roots, ctx)) return true;
+  error = ctx.Error();
+  return false;
 }
 
 }  // namespace
@@ -634,9 +658,9 @@ GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Trans
   try {
     root = b.BuildObject(prefab.Root(), parent, ctx, "");
     if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
-    // Only a component the build made with a required field can be
-    // refused; the walk in file order finds which, for the message.
-    if (root && !AllRequiredSet(needy) && !CheckRequired(*root, *root, ctx)) root = nullptr;
+    // Only a component the build made with a required field, a needed
+    // sibling or a check of the whole can be refused.
+    if (root && !CheckWholeFile(needy, {root}, ctx)) root = nullptr;
   } catch (const std::exception& e) {
     ctx.FailException(e);
     root = nullptr;
@@ -735,6 +759,34 @@ void InstallSceneBuilder(World& world) {
   });
 }
 
+namespace {
+
+void FindSurfaces(GameObject& go, std::vector<NavSurface*>& out) {
+  if (!go.ActiveSelf()) return;
+  for (auto& c : go.Components())
+    if (auto* s = dynamic_cast<NavSurface*>(c.get()); s && s->Enabled()) out.push_back(s);
+  for (Transform* child : go.GetTransform().Children()) FindSurfaces(child->GetGameObject(), out);
+}
+
+// Every navigation surface the scene starts with enabled is baked as its
+// load would bake it, so a level whose ground cannot be walked (no
+// colliders under a surface, a platform turned upside down) is refused here
+// rather than left unwinnable in play.
+bool BakeNavigation(Scene& scene, const std::string& label, std::string& error) {
+  std::vector<NavSurface*> surfaces;
+  for (GameObject* root : scene.Roots()) FindSurfaces(*root, surfaces);
+  for (NavSurface* s : surfaces) {
+    std::string why;
+    if (!s->Bake(why)) {
+      error = Shorten(label) + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ContentLoader::CheckFile(World& world, const std::string& f, std::string& error) {
   if (f == "build.json") return BuildList::Load(error) && CheckBuildList(error);
   if (f == "layers.json") {
@@ -746,7 +798,7 @@ bool ContentLoader::CheckFile(World& world, const std::string& f, std::string& e
   std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
   if (type == "Scene") {
     Scene scratch(world, f, -1);
-    return BuildSceneJson(j, f, scratch, error);
+    return BuildSceneJson(j, f, scratch, error) && BakeNavigation(scratch, f, error);
   }
   Object* asset = Assets::Load(f, &error);
   if (!asset) return false;

@@ -90,6 +90,10 @@ struct TypeInfo {
     std::function<bool(const Object& component)> present;
   };
   std::vector<Sibling> needs;
+  // Components: a check run once the whole file is read (parents, prefab
+  // instances and their overrides in place), for what depends on more than
+  // the component's own entry, such as the scale its object comes to.
+  std::function<bool(Object& obj, ReadContext& ctx)> checkWhole;
 
   // Search this type, then its bases.
   const FieldInfo* FindField(std::string_view name) const;

@@ -152,6 +152,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // For components: a check once their file is whole, see TypeInfo::checkWhole.
+  TypeBuilder& CheckWhole(std::function<bool(T& obj, ReadContext& ctx)> fn) {
+    _info->checkWhole = [fn](Object& o, ReadContext& ctx) { return fn(static_cast<T&>(o), ctx); };
+    return *this;
+  }
+
   TypeInfo& Info() { return *_info; }
 
  private:
