@@ -140,6 +140,10 @@ TEST_F(Loader, ValuesOutsideTheirTypeOrTheWorldAreRefused) {
       {R"({"type": "Scene", "objects": [{"prefab": "prefabs/pair.json", "overrides": [{"component": "TestRecorder", "index": 1e20}]}]})",
        "expected \"index\": a whole number >= 0"},
       {R"({"type": "Scene", "objects": [{"prefab": "prefabs"}]})", "prefabs: not a file (a folder?)"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_other": {"ref": "A", "component": "TestRecorder"}}}]}]})",
+       "component 'TestRecorder', field '_other': unknown key 'component' in a reference (it takes \"ref\" or \"asset\" alone)"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_other": {"ref": "A", "asset": "x.json"}}}]}]})",
+       "field '_other': a reference takes \"ref\" or \"asset\", not both"},
       {R"({"type": "Scene", "objects": [{"name": ")" + longName + R"("}]})", "characters)' is longer than 256 characters"},
   };
   for (const Case& c : cases) {
@@ -159,7 +163,11 @@ TEST_F(Loader, FilesBeyondTheLimitsAreRefusedWithTheirPlace) {
       {std::string(R"({"type": "Scene", "objects": )") + std::string(10000, '[') + std::string(10000, ']') + "}",
        "bad.json: nests deeper than 100 arrays and objects at line 1, column 129"},
       {"{\"type\": \"Scene\",\n \"objects\": [,]}", "bad.json: not valid JSON at line 2, column 14"},
-      {R"({"a": 1e999})", "bad.json: not valid JSON (number overflow"},
+      {"{\"a\": 1,\n \"b\": [2, 1e999]}", "bad.json: not valid JSON at line 2, column 11 (number overflow"},
+      {"{\"a\": \"1e400\", \"b\": -1e400}", "bad.json: not valid JSON at line 1, column 21 (number overflow"},
+      // What follows a NUL is read, not dropped: neither valid JSON after it nor invalid.
+      {std::string("{\"a\": 1}\n\0{\"b\": 2}", 18), "bad.json: not valid JSON at line 2, column 1 (a NUL byte)"},
+      {std::string("{\"a\": \"x\0y\"}", 12), "bad.json: not valid JSON at line 1, column 9 (a NUL byte)"},
       {std::string(5u << 20, ' '), "bad.json: 5242880 bytes, more than a content file may hold"},
   };
   for (const Case& c : cases) {
