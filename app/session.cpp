@@ -312,21 +312,23 @@ int RunSession(const Options& opt) {
   } else {
     sb::Prefs::Open(dataDir);
   }
-  {
-    // The reset, the stored defaults and the pick are one save, not one
-    // wait for the disk each.
+  // The reset, the stored defaults and the pick are one save, not one wait
+  // for the disk each. They are made once the level has been read: a scene
+  // that is refused wipes nothing. Nothing of the scene has run yet, so it
+  // starts from what they leave.
+  const auto start = [&] {
     sb::Prefs::Transaction start;
     if (opt.resetProgress) sb::Prefs::DeleteAll();
     game::SoundController::LoadCurrentState();
     if (ability) PickAbility(*ability);
-  }
+  };
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;
   sb::InstallSceneBuilder(world);
   int level = opt.level >= 0 ? opt.level : 0;
-  if (!world.LoadSceneNow(level, &error)) {
+  if (!world.LoadSceneNow(level, &error, start)) {
     std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
     return 1;
   }
