@@ -20,7 +20,12 @@
 #include "engine/physics/layers.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
+#include "engine/time/time.h"
 #include "engine/ui/sprite.h"
+#include "game/combat/abbilities_collection_so.h"
+#include "game/combat/attacker.h"
+#include "game/combat/damage_info.h"
+#include "game/combat/damage_reciever.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/game.h"
 #include "game/player/player_controller.h"
@@ -82,12 +87,13 @@ void MapLevels() {
   }
 }
 
-// A level is played as a player would start it and then left standing, for
-// long enough that every ability strikes and every enemy attacks: the first
-// touch, every enemy woken at once, and the developer keys switching the
-// hero through the abilities.
+// A level is played as a player would start it and then left standing, once
+// for each ability, each time from a fresh load (the first ability would
+// otherwise leave the next no one to strike): the first touch, every enemy
+// woken at once, and long enough for the punches, the guns and the snipers
+// to fire.
 constexpr float kDt = 1.0f / 30.0f;
-constexpr float kSecondsPerAbility = 2.5f;
+constexpr float kSecondsPerAbility = 5.0f;
 constexpr int kAbilities = 5;
 constexpr float kPrefabSeconds = 2.0f;
 
@@ -98,24 +104,38 @@ void WakeEnemies(sb::Scene& scene) {
     enemy->OnPlayerDetected(player);
 }
 
-// The frames played.
-int PlayLevel(sb::World& world) {
+// The frames played with the level loaded; 0 if it was refused.
+int PlayLevel(sb::World& world, int ability, std::map<std::string, int>* hits) {
+  sb::Prefs::SetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, ability);
+  std::string error;
+  if (!world.LoadSceneNow(0, &error)) return 0;
+  if (hits)
+    for (game::DamageReciever* r : world.ActiveScene().FindObjectsOfType<game::DamageReciever>(true))
+      r->Damaged.Add(r, [hits](const game::DamageInfo& info) {
+        const sb::TypeInfo* t = info.GetAttacker() ? sb::TypeRegistry::Instance().TypeOf(*info.GetAttacker()) : nullptr;
+        ++(*hits)[t ? t->name : "?"];
+      });
   sb::Input& input = world.GetInput();
+  input.Reset();
   const sb::Vec2 centre(270.0f, 480.0f);
+  // The first frames first: a touch on the very first one starts the run
+  // before the components that listen for the start have subscribed.
+  constexpr int kSettleFrames = 3;
+  int frames = 0;
+  for (; frames < kSettleFrames; ++frames) world.Step(kDt);
+  // Held for a few frames, as a finger is: the joystick takes a touch of one
+  // frame for no touch at all.
+  constexpr int kTouchFrames = 4;
   input.InjectPointerDown(centre);
-  world.Step(kDt);
+  for (int f = 0; f < kTouchFrames; ++f, ++frames) world.Step(kDt);
   input.InjectPointerUp(centre);
   world.Step(kDt);
+  ++frames;
   WakeEnemies(world.ActiveScene());
-  const int framesPerAbility = static_cast<int>(kSecondsPerAbility / kDt);
-  int frames = 2;
-  for (int a = 0; a < kAbilities; ++a) {
-    input.InjectKeyTap(static_cast<sb::Key>(static_cast<int>(sb::Key::Alpha1) + a));
-    for (int f = 0; f < framesPerAbility; ++f, ++frames) world.Step(kDt);
-    // A scene change (the hero died or finished, and a button was bound to
-    // load) ends the play.
-    if (world.HasPendingLoad()) break;
-  }
+  // A scene change (the hero died or finished, and a button was bound to
+  // load) ends the play.
+  for (int f = 0; f < static_cast<int>(kSecondsPerAbility / kDt) && !world.HasPendingLoad(); ++f, ++frames)
+    world.Step(kDt);
   return frames;
 }
 
@@ -124,24 +144,32 @@ void Play(const std::string& path) {
   std::string error;
   sb::Object* asset = sb::Assets::Find(path);
   std::string scenePath;
-  auto level = g_levelOf.find(path);
-  if (level != g_levelOf.end()) {
-    scenePath = level->second;
-  } else if (auto* prefab = dynamic_cast<sb::Prefab*>(asset)) {
+  if (auto* prefab = dynamic_cast<sb::Prefab*>(asset)) {
+    // On its own first, whatever plays when it is made (an effect, say).
     world.ActiveScene().Instantiate(*prefab);
     world.StepFrames(static_cast<int>(kPrefabSeconds / kDt), kDt);
-    return;
-  } else {
-    scenePath = asset ? kLevel : path;
   }
+  auto level = g_levelOf.find(path);
+  if (level != g_levelOf.end()) scenePath = level->second;
+  else if (dynamic_cast<sb::Prefab*>(asset)) return;
+  else scenePath = asset ? kLevel : path;
   // Loaded the way the build list loads a scene.
   world.SetSceneBuilder([&scenePath](sb::Scene& scene, int, std::string& e) {
     return sb::ContentLoader::BuildSceneFile(scenePath, scene, e);
   });
-  if (!world.LoadSceneNow(0, &error)) return;
-  const int frames = PlayLevel(world);
-  if (std::getenv("SKYBRAWL_FUZZ_TRACE"))
-    std::fprintf(stderr, "fuzz: %s played in %s for %d frames\n", path.c_str(), scenePath.c_str(), frames);
+  // SKYBRAWL_FUZZ_TRACE=1 says what each play met: the kinds of attacker
+  // whose hits landed, so a change to the play can be seen to reach them.
+  const bool trace = std::getenv("SKYBRAWL_FUZZ_TRACE") != nullptr;
+  for (int ability = 0; ability < kAbilities; ++ability) {
+    std::map<std::string, int> hits;
+    const int frames = PlayLevel(world, ability, trace ? &hits : nullptr);
+    if (frames == 0) return;
+    if (!trace) continue;
+    std::string met;
+    for (const auto& [name, n] : hits) met += " " + name + "x" + std::to_string(n);
+    std::fprintf(stderr, "fuzz: %s played in %s with ability %d for %d frames; hits:%s\n", path.c_str(),
+                 scenePath.c_str(), ability, frames, met.c_str());
+  }
 }
 
 }  // namespace
@@ -161,7 +189,7 @@ bool Setup(const std::string& shipped, std::string& error) {
   }
   for (auto& e : fs::recursive_directory_iterator(g_root))
     if (e.is_regular_file()) g_files.insert(fs::relative(e.path(), g_root).generic_string());
-  sb::Log::SetQuiet(true);
+  sb::Log::SetQuiet(std::getenv("SKYBRAWL_FUZZ_TRACE") == nullptr);
   sb::Assets::SetContentRoot(g_root.string());
   sb::Prefs::OpenInMemory();
   MapLevels();
@@ -179,8 +207,10 @@ std::string RunInput(std::string_view input) {
   const std::string original = shipped ? ReadAll(file) : std::string();
   WriteAll(file, bytes);
 
-  // Each input starts from a fresh store, so it replays alone as it ran.
+  // Each input starts from a fresh store and the same draws, so it replays
+  // alone as it ran.
   sb::Prefs::OpenInMemory();
+  sb::Random::InitState(1);
   std::string error;
   {
     sb::World world;

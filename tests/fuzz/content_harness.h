@@ -4,13 +4,14 @@
 // An input is "<content path>\n<file bytes>": the path picks which file of a
 // private copy of the content folder the bytes replace (a path that names no
 // shipped file becomes a new file, fuzz.json). The file is checked as
-// --check-content would; if the check passes, it is played: a scene as a
-// level, and any other file (a prefab, a clip, a controller, a catalogue) in
-// the first level that uses it (a prefab no level uses is instantiated on
-// its own). A level is started with a first touch, every enemy is woken and
-// the hero stands while the developer keys take him through all five
-// abilities, 2.5 seconds each, so each ability strikes and each enemy there
-// attacks. The file is put back afterwards.
+// --check-content would; if the check passes, it is played: a prefab on its
+// own for two seconds, and a scene, or any file a level uses (a prefab, a
+// clip, a controller, a catalogue), in the first level that uses it. A level
+// is played five times from a fresh load, once with each ability picked:
+// the first touch, every enemy woken, and five seconds standing, so each
+// ability strikes and the punchers, gunners and snipers there attack. Each
+// input starts from an empty store and the same random draws, so it replays
+// alone as it ran. The file is put back afterwards.
 
 #include <string>
 #include <string_view>
