@@ -433,10 +433,19 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
 
 void BindKey(sqlite3_stmt* s, std::string_view key) { BindText(s, 1, key); }
 
+// A stored text fit for a log line: short, and no control characters.
+std::string Printable(std::string text) {
+  constexpr size_t kMax = 40;
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 // Once per key and store: the value stays until the next write replaces it.
-void ReportBadValue(std::string_view key, const std::string& wanted, const std::string& readsAs) {
+void ReportBadValue(std::string_view key, const std::string& holds, const std::string& readsAs) {
   if (!g.reported.insert(std::string(key)).second) return;
-  Log::Error("prefs: \"" + std::string(key) + "\" holds a value that is not " + wanted + "; it reads as " + readsAs +
+  Log::Error("prefs: \"" + std::string(key) + "\" holds " + holds + "; it reads as " + readsAs +
              " until it is next saved");
 }
 
@@ -552,12 +561,13 @@ int32_t Prefs::Read(const IntKey& k) {
       if (k.clamp) value = v < k.lo ? k.lo : k.hi;
     }
   }
-  ReportBadValue(k.key, "a whole number within " + std::to_string(k.lo) + ".." + std::to_string(k.hi),
+  ReportBadValue(k.key, "a value that is not a whole number within " + std::to_string(k.lo) + ".." + std::to_string(k.hi),
                  std::to_string(value));
   return value;
 }
 
 std::string Prefs::Read(const TextKey& k) {
+  std::string holds = "a value that is not a text";
   {
     Use use(Memory().Get());
     BindKey(*use, k.key);
@@ -566,11 +576,12 @@ std::string Prefs::Read(const TextKey& k) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
       std::string value(text, static_cast<size_t>(sqlite3_column_bytes(*use, 0)));
       if (!k.valid || k.valid(value)) return value;
+      holds = "\"" + Printable(value) + "\", which is not one of its values";
     }
   }
   std::string quoted(1, '"');
   quoted.append(k.defaultValue).push_back('"');
-  ReportBadValue(k.key, "a text it may hold", quoted);
+  ReportBadValue(k.key, holds, quoted);
   return std::string(k.defaultValue);
 }
 

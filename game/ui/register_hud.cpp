@@ -6,6 +6,8 @@
 #include "game/ui/health_presenter.h"
 #include "game/ui/health_presenter_world_space.h"
 #include "game/ui/health_view.h"
+#include "game/ui/palette_so.h"
+#include "game/ui/palette_tint.h"
 #include "game/ui/save_status_presenter.h"
 #include "game/ui/simple_health_bar.h"
 
@@ -20,6 +22,9 @@ void RegisterHudTypes(sb::TypeRegistry& registry) {
   registry.Add<Billboard>("Billboard");
   registry.Add<EnemyMarker>("EnemyMarker");
   registry.Add<EnemyMarkersCreator>("EnemyMarkersCreator");
+  registry.Add<PaletteRole>("PaletteRole");
+  registry.Add<PaletteSO, sb::Asset>("PaletteSO");
+  registry.Add<PaletteTint>("PaletteTint");
   registry.Add<SaveStatusPresenter>("SaveStatusPresenter");
 }
 

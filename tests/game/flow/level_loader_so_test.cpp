@@ -138,8 +138,6 @@ TEST_F(LevelProgress, ResetGoesBackToTheFirstLevelAndKeepsTheLastPick) {
   EXPECT_EQ(levels.NextLevelBuildIndex(), 4);
 }
 
-// A store written when the game had more levels (or damaged) must not index
-// past the list: it reads as "every level finished", a negative one as the start.
 TEST_F(LevelProgress, AMissionNumberBelowOneReadsAsOneWithOneLogLineAndAFinishFixesIt) {
   sb::Prefs::SetInt(game::LevelLoaderSO::CURRENT_LEVEL_KEY, -3);
   EXPECT_EQ(levels.CurrentLevel(), 1);
