@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/loader.h"
 #include "engine/input/input.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/layers.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
@@ -97,11 +99,23 @@ constexpr float kSecondsPerAbility = 5.0f;
 constexpr int kAbilities = 5;
 constexpr float kPrefabSeconds = 2.0f;
 
+// Every enemy of the level is brought to the hero's arena (on a ring around
+// him, each to the walkable ground nearest its place on it) and woken: the
+// snipers of a later platform would otherwise never come within reach.
 void WakeEnemies(sb::Scene& scene) {
   auto* player = scene.FindObjectOfType<game::PlayerController>();
   if (!player) return;
-  for (game::EnemyController* enemy : scene.FindObjectsOfType<game::EnemyController>())
+  const sb::Vec3 hero = player->GetTransform().Position();
+  constexpr float kNear = 12.0f, kRing = 7.0f;
+  int n = 0;
+  for (game::EnemyController* enemy : scene.FindObjectsOfType<game::EnemyController>()) {
+    if (glm::length(enemy->GetTransform().Position() - hero) > kNear)
+      if (auto* agent = enemy->GetComponent<sb::NavAgent>()) {
+        const float angle = 2.399963f * static_cast<float>(n++);  // the golden angle: spread evenly
+        agent->Warp(hero + sb::Vec3(std::cos(angle), 0, std::sin(angle)) * kRing);
+      }
     enemy->OnPlayerDetected(player);
+  }
 }
 
 // The frames played with the level loaded; 0 if it was refused.
@@ -113,7 +127,10 @@ int PlayLevel(sb::World& world, int ability, std::map<std::string, int>* hits) {
     for (game::DamageReciever* r : world.ActiveScene().FindObjectsOfType<game::DamageReciever>(true))
       r->Damaged.Add(r, [hits](const game::DamageInfo& info) {
         const sb::TypeInfo* t = info.GetAttacker() ? sb::TypeRegistry::Instance().TypeOf(*info.GetAttacker()) : nullptr;
-        ++(*hits)[t ? t->name : "?"];
+        // The type, and for shots the template's name: a gunner's bullet or a sniper's.
+        std::string kind = t ? t->name : "?";
+        if (info.GetAttacker() && kind == "Ammo") kind += "(" + info.GetAttacker()->GetGameObject().Name() + ")";
+        ++(*hits)[kind];
       });
   sb::Input& input = world.GetInput();
   input.Reset();

@@ -8,8 +8,9 @@
 // own for two seconds, and a scene, or any file a level uses (a prefab, a
 // clip, a controller, a catalogue), in the first level that uses it. A level
 // is played five times from a fresh load, once with each ability picked:
-// the first touch, every enemy woken, and five seconds standing, so each
-// ability strikes and the punchers, gunners and snipers there attack. Each
+// the first touch, every enemy of the level brought round the hero and
+// woken, and five seconds standing, so each ability strikes and the
+// punchers, gunners and snipers there attack. Each
 // input starts from an empty store and the same random draws, so it replays
 // alone as it ran. The file is put back afterwards.
 
