@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,26 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_layout.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/render/browser_page.h"
+#endif
+
 namespace sb {
 
 namespace {
 
 bool gQuit = false;
+
+// In the browser the page drives the frames (one callback a display
+// refresh), a hidden tab is the background, and the page's CSS gives the
+// safe area.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowserBuild = true;
+#else
+constexpr bool kBrowserBuild = false;
+#endif
 
 bool MapKey(SDL_Scancode sc, Key& out) {
   switch (sc) {
@@ -166,6 +182,9 @@ class WindowLoop {
         _overlay(options.showFrameTimes),
         _fullscreen(options.fullscreen) {
     Haptics::SetRumbleHook([this](const HapticPulse& p) {
+#ifdef __EMSCRIPTEN__
+      browser::Vibrate(static_cast<int>(p.seconds * 1000));
+#endif
       if (!_pad) return;
       auto strength = static_cast<Uint16>(Clamp01(p.strength) * 0xFFFF);
       Sdl().GameControllerRumble(_pad, strength, strength, static_cast<Uint32>(p.seconds * 1000));
@@ -179,11 +198,22 @@ class WindowLoop {
   // Frames until a quit, the screenshot, or a failure; the exit code.
   int Run() {
     while (!gQuit) {
+      if (const std::optional<int> rc = Frame()) return *rc;
+    }
+    return 0;
+  }
+
+  // One frame: the events, the steps it owes and the picture; the exit code
+  // once the loop is over, else nothing.
+  std::optional<int> Frame() {
+    if (gQuit) return 0;
+    {
       const ScreenLayout layout = LayOut();
       PollEvents();
       if (_background) {
-        Sdl().WaitEventTimeout(nullptr, 100);
-        continue;
+        // The browser stops calling back in a hidden tab on its own.
+        if (!kBrowserBuild) Sdl().WaitEventTimeout(nullptr, 100);
+        return std::nullopt;
       }
       ReadPad();
       const auto now = std::chrono::steady_clock::now();
@@ -198,7 +228,7 @@ class WindowLoop {
       if (_screenshot && _frames >= std::max(1, _options.screenshotFrames)) return TakeScreenshot();
       Sdl().GL_SwapWindow(_window);
     }
-    return 0;
+    return std::nullopt;
   }
 
  private:
@@ -210,7 +240,11 @@ class WindowLoop {
     Sdl().GL_GetDrawableSize(_window, &_pw, &_ph);
     int ww, wh;
     Sdl().GetWindowSize(_window, &ww, &wh);
-    const ScreenLayout layout = ScreenLayout::Fit(_pw, _ph, _options.safeArea);
+    Insets safeArea = _options.safeArea;
+#ifdef __EMSCRIPTEN__
+    if (safeArea == Insets{}) safeArea = browser::SafeArea();
+#endif
+    const ScreenLayout layout = ScreenLayout::Fit(_pw, _ph, safeArea);
     layout.ApplyToScreen();
     _pointer.SetWindow(Vec2(ww, wh), Vec2(_pw, _ph), layout);
     Screen::SetDpi(96.0f * _pw / std::max(ww, 1));
@@ -250,6 +284,16 @@ class WindowLoop {
         Log::Info("low memory: dropped the renderer's buffers, textures and font atlas");
         break;
       case SDL_WINDOWEVENT:
+        // A hidden tab or a locked phone is the browser's background.
+        if (kBrowserBuild && e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          if (!_background) ToBackground();
+          _background = true;
+        }
+        if (kBrowserBuild && e.window.event == SDL_WINDOWEVENT_SHOWN && _background) {
+          _background = false;
+          _last = std::chrono::steady_clock::now();
+          _accumulator = 0;
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ToBackground();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _world.SetApplicationPaused(false);
         if (e.window.event == SDL_WINDOWEVENT_LEAVE && _pointer.Owner() == PointerFeed::Source::Mouse)
@@ -391,6 +435,21 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
       rc = 1;
     } else {
       Log::Info("renderer: " + renderer.ContextName());
+#ifdef __EMSCRIPTEN__
+      // The browser calls back once a frame and this call never returns: the
+      // page keeps the loop, the renderer and the window (and the caller's
+      // world) alive, and is told when the session is over.
+      static WindowLoop* loop = nullptr;
+      loop = new WindowLoop(world, options, std::move(perStepHook), gl.window, renderer);
+      emscripten_set_main_loop(
+          [] {
+            if (const std::optional<int> code = loop->Frame()) {
+              emscripten_cancel_main_loop();
+              browser::SessionEnded(*code);
+            }
+          },
+          0, 1);
+#endif
       rc = WindowLoop(world, options, std::move(perStepHook), gl.window, renderer).Run();
     }
   }

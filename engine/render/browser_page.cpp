@@ -1,0 +1,32 @@
+#include "engine/render/browser_page.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(int, sb_safe_area_inset, (int side), {
+  return Module.skybrawlSafeArea ? Module.skybrawlSafeArea(side) : 0;
+});
+EM_JS(void, sb_vibrate, (int ms), {
+  if (navigator.vibrate) navigator.vibrate(ms);
+});
+EM_JS(void, sb_session_ended, (int code), {
+  if (Module.skybrawlSessionEnded) Module.skybrawlSessionEnded(code);
+});
+// clang-format on
+
+namespace sb::browser {
+
+Insets SafeArea() {
+  Insets in;
+  in.left = sb_safe_area_inset(0);
+  in.top = sb_safe_area_inset(1);
+  in.right = sb_safe_area_inset(2);
+  in.bottom = sb_safe_area_inset(3);
+  return in;
+}
+
+void Vibrate(int milliseconds) { sb_vibrate(milliseconds); }
+
+void SessionEnded(int exitCode) { sb_session_ended(exitCode); }
+
+}  // namespace sb::browser
