@@ -416,7 +416,7 @@ class WindowLoop {
 
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook) {
   gQuit = false;
-  const bool gles = options.gles || kPhoneBuild;
+  const bool gles = options.gles || kPhoneBuild || kBrowserBuild;
   const char* profileName = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   GlWindow gl;
   if (!gl.Open(options, gles, profileName)) return 1;
@@ -441,14 +441,12 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
       // world) alive, and is told when the session is over.
       static WindowLoop* loop = nullptr;
       loop = new WindowLoop(world, options, std::move(perStepHook), gl.window, renderer);
-      emscripten_set_main_loop(
-          [] {
-            if (const std::optional<int> code = loop->Frame()) {
-              emscripten_cancel_main_loop();
-              browser::SessionEnded(*code);
-            }
-          },
-          0, 1);
+      browser::RunFrames([] {
+        if (const std::optional<int> code = loop->Frame()) {
+          emscripten_cancel_main_loop();
+          browser::SessionEnded(*code);
+        }
+      });
 #endif
       rc = WindowLoop(world, options, std::move(perStepHook), gl.window, renderer).Run();
     }

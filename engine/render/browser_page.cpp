@@ -1,6 +1,9 @@
 #include "engine/render/browser_page.h"
 
 #include <emscripten.h>
+#include <emscripten/stack.h>
+
+#include <cstdint>
 
 // clang-format off
 EM_JS(int, sb_safe_area_inset, (int side), {
@@ -11,6 +14,9 @@ EM_JS(void, sb_vibrate, (int ms), {
 });
 EM_JS(void, sb_session_ended, (int code), {
   if (Module.skybrawlSessionEnded) Module.skybrawlSessionEnded(code);
+});
+EM_JS(void, sb_keep_stack, (uintptr_t pointer), {
+  Module.skybrawlKeptStack = pointer;
 });
 // clang-format on
 
@@ -26,6 +32,13 @@ Insets SafeArea() {
 }
 
 void Vibrate(int milliseconds) { sb_vibrate(milliseconds); }
+
+void RunFrames(void (*frame)()) {
+  // web/shell/pre.js moves the stack pointer back here as main returns.
+  sb_keep_stack(emscripten_stack_get_current());
+  emscripten_set_main_loop(frame, 0, 1);
+  __builtin_unreachable();
+}
 
 void SessionEnded(int exitCode) { sb_session_ended(exitCode); }
 

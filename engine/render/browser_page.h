@@ -11,6 +11,14 @@ namespace sb::browser {
 Insets SafeArea();
 // A pulse on the phone's vibration motor, where the browser offers one.
 void Vibrate(int milliseconds);
+// Hands the frame loop to the browser (emscripten_set_main_loop) and never
+// returns. The calls that led here (main, the session, the window) stay
+// where they are on the stack for the rest of the page's life, since the
+// loop uses what they hold: the browser's unwinding of them would hand
+// their stack space back (emscripten's exception support restores the
+// stack pointer on the way out), so the loop and every later call run on
+// the stack below them.
+[[noreturn]] void RunFrames(void (*frame)());
 // Tells the page the session is over (the autopilot's runs are done).
 void SessionEnded(int exitCode);
 

@@ -67,6 +67,12 @@
     onRuntimeInitialized: function () {
       message.hidden = true;
     },
+    // Frames drawn, and when the first one was (milliseconds after the
+    // navigation began): what a tester or a player's tools can read.
+    skybrawlFrames: 0,
+    postMainLoop: function () {
+      if (Module.skybrawlFrames++ === 0) Module.skybrawlFirstFrameMs = performance.now();
+    },
     onExit: function (code) {
       // The game ended before it played (a bad flag, unreadable content).
       if (code !== 0) say(stderrLines.length ? stderrLines.join('\n') : 'Skybrawl stopped (' + code + ').');

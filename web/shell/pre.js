@@ -79,3 +79,32 @@ Module.skybrawlSafeArea = function (side) {
   var px = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][side];
   return Math.round((parseFloat(px) || 0) * (window.devicePixelRatio || 1));
 };
+
+// Browsers start sound only after a touch, a click or a key. SDL's audio
+// asks for this helper by name, which this emscripten does not provide:
+// the suspended context is resumed by the first of those.
+function autoResumeAudioContext(context, elements) {
+  if (!elements) elements = [document, document.getElementById('canvas')];
+  ['keydown', 'mousedown', 'touchstart', 'touchend'].forEach(function (kind) {
+    elements.forEach(function (element) {
+      if (!element) return;
+      element.addEventListener(kind, function () {
+        if (context.state === 'suspended') context.resume();
+      }, { once: true });
+    });
+  });
+}
+
+// SDL's audio calls the mixer back through dynCall, which this emscripten
+// leaves out unless asked: a call through the module's function table.
+function dynCall(signature, pointer, args) {
+  return wasmTable.get(pointer).apply(null, args || []);
+}
+
+// The game hands its frame loop to the browser from deep in its calls, and
+// those calls' stack space must stay theirs (engine/render/browser_page.h):
+// as main returns, the stack pointer goes back below them.
+Module.postRun = Module.postRun || [];
+Module.postRun.push(function () {
+  if (Module.skybrawlKeptStack) stackRestore(Module.skybrawlKeptStack);
+});
