@@ -10,7 +10,9 @@ EM_JS(int, sb_safe_area_inset, (int side), {
   return Module.skybrawlSafeArea ? Module.skybrawlSafeArea(side) : 0;
 });
 EM_JS(void, sb_vibrate, (int ms), {
-  if (navigator.vibrate) navigator.vibrate(ms);
+  // Browsers refuse (and complain) until the player has touched the page.
+  const touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+  if (navigator.vibrate && touched) navigator.vibrate(ms);
 });
 EM_JS(void, sb_session_ended, (int code), {
   if (Module.skybrawlSessionEnded) Module.skybrawlSessionEnded(code);

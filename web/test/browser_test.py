@@ -95,6 +95,17 @@ def tap(page, x, y):
     page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
+def drag(page, start, end, steps=10):
+    page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(x=start[0], y=start[1])])
+    for i in range(1, steps + 1):
+        page.pump(0.05)
+        x = start[0] + (end[0] - start[0]) * i / steps
+        y = start[1] + (end[1] - start[1]) * i / steps
+        page.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[dict(x=x, y=y)])
+    page.pump(0.5)
+    page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
 def console_text(page):
     return [text for _, text in page.console_lines()]
 
@@ -149,10 +160,13 @@ def run_checks(site, expected):
         check(len(colours(menu)) > 50, f"the menu draws ({len(colours(menu))} colours, first frame {first:.0f} ms "
                                        "after the navigation)")
 
-        # A touch on PLAY starts level 1.
+        # A touch on PLAY opens level 1, where holding and dragging a finger starts the run.
+        page.pump(2.5)  # the menu's cards settle before PLAY takes a touch
         tap(page, *PLAY)
-        wait_console(page, lambda t: t == "Level started: 1", 20, "level 1 to start after a touch on PLAY")
-        check(True, "a touch on PLAY starts level 1")
+        page.pump(3)
+        drag(page, (180, 420), (180, 300))
+        wait_console(page, lambda t: t == "Level started: 1", 20, "level 1 to start after a touch on PLAY and a drag")
+        check(True, "a touch on PLAY starts level 1 and a finger steers")
 
         # The autopilot wins level 1 and prints the native build's line.
         go(page, base + "?bot&level=1&seed=1&ability=Lasers")
