@@ -219,6 +219,24 @@ def run_checks(site, expected):
         check("not be kept" in note, f"storage refused: the game plays on with a note ({note!r})")
         page.ws.sock.close()
 
+        # Installable, and playable with no network: the service worker has every file.
+        page = open_page(browser)
+        go(page, base + "?seed=3", frames=10)
+        page.wait_for("navigator.serviceWorker.controller !== null", 60,
+                      "the service worker to take the page")
+        manifest = page.call("Page.getAppManifest")
+        check(not manifest.get("errors") and '"portrait"' in manifest.get("data", ""),
+              f"the manifest reads ({manifest.get('errors')})")
+        installable = page.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        check(not installable, f"the page is installable ({installable})")
+        server.shutdown()
+        server.server_close()
+        go(page, base + "?seed=3", frames=30)
+        check(len(colours(small_shot(page))) > 50, "with the server gone, the game loads and plays from the offline copy")
+        check(not errors_of(page), "no console error offline: " + "; ".join(errors_of(page)))
+        page.ws.sock.close()
+        server, base = start_server(site)
+
         # No WebGL 2: a plain message instead of a blank canvas.
         page = open_page(browser)
         page.call("Page.addScriptToEvaluateOnNewDocument", source="""(() => {
