@@ -264,13 +264,25 @@ def take_shots(site, out):
     browser = cdp.Browser()
     try:
         page = open_page(browser, dict(width=360, height=800, deviceScaleFactor=3, mobile=True))
-        inset = "&safe-area=0,120,0,0"
-        for name, query, frames in (("menu", "?seed=3", 60), ("fight", "?bot&level=1&seed=1&ability=Lasers", 600)):
-            go(page, base + query + inset, frames=frames, timeout=120)
+        # A notch 40 CSS pixels (120 device pixels) tall, as the page's CSS sees it where the
+        # browser can emulate one; else the same inset given as the flag.
+        try:
+            page.call("Emulation.setSafeAreaInsetsOverride", insets=dict(top=40, topMax=40))
+            inset = ""
+        except RuntimeError:
+            inset = "&safe-area=0,120,0,0"
+        print(f"top inset: {'from the CSS safe area' if not inset else 'from --safe-area'}")
+        # A software renderer draws a phone's 2.6 million pixels a few times a second, so the
+        # waits are in game events, not frames.
+        for name, query in (("menu", "?seed=3"), ("fight", "?bot&level=1&seed=1&ability=Lasers")):
+            go(page, base + query + inset, frames=5, timeout=120)
             print(f"{name}: first frame {page.evaluate('Module.skybrawlFirstFrameMs'):.0f} ms after navigation")
+            if name == "fight":
+                wait_console(page, lambda t: t == "Level started: 1", 120, "the fight")
+            page.pump(6)
             with open(os.path.join(out, f"{name}.png"), "wb") as f:
                 f.write(page.screenshot())
-        wait_console(page, lambda t: t.startswith('{"level"'), 240, "the summary line")
+        wait_console(page, lambda t: t.startswith('{"level"'), 400, "the summary line")
         with open(os.path.join(out, "result.png"), "wb") as f:
             f.write(page.screenshot())
         print("\n".join(t for t in console_text(page) if t.startswith("{")))
