@@ -94,11 +94,17 @@ build_recast() {
 
 build_sdl2() {
   local ver; ver=$(installed_version libsdl2-dev)
-  stamp_ok sdl2 "$ver" && return
+  # The game uses SDL's video, GL context, events, audio, game controllers and file
+  # streams; its 2D renderer, haptic, sensor, power, locale and misc parts stay out,
+  # which halves the build.
+  local options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF
+                 -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF)
+  stamp_ok sdl2 "$ver ${options[*]}" && return
   echo "web deps: libsdl2 $ver"
   local s; s=$(fetch_source libsdl2 "$ver")
-  emcmake_build "$s" "$deps/build/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
-  stamp sdl2 "$ver"
+  rm -rf "$deps/build/sdl2"
+  emcmake_build "$s" "$deps/build/sdl2" "${options[@]}"
+  stamp sdl2 "$ver ${options[*]}"
 }
 
 build_mixer() {
