@@ -39,9 +39,18 @@
     return args;
   }
 
+  // A link is anyone's to send: one that would wipe the player's progress
+  // (?reset-progress) asks the player first, and plays on with the saves
+  // kept when the player says no.
+  var args = flagsOf(location.search);
+  if (args.indexOf('--reset-progress') >= 0 &&
+      !window.confirm('This link asks to forget all your Skybrawl progress (coins, cards, missions). Forget it?')) {
+    args = args.filter(function (a) { return a !== '--reset-progress'; });
+  }
+
   var stderrLines = [];
   window.Module = {
-    arguments: flagsOf(location.search),
+    arguments: args,
     canvas: document.getElementById('canvas'),
     print: function (text) {
       console.log(text);

@@ -106,6 +106,17 @@ def drag(page, start, end, steps=10):
     page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
+def answer_dialog(page, accept, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        if any(e.get("method") == "Page.javascriptDialogOpening" for e in page.events):
+            page.events = [e for e in page.events if e.get("method") != "Page.javascriptDialogOpening"]
+            page.call("Page.handleJavaScriptDialog", accept=accept)
+            return
+        page.pump(0.2)
+    raise Failure("no dialog asked the player")
+
+
 def console_text(page):
     return [text for _, text in page.console_lines()]
 
@@ -182,6 +193,15 @@ def run_checks(site, expected):
         page.call("Page.navigate", url=base + "?seed=3")
         page.wait_for("typeof Module === 'object' && Module.skybrawlFrames >= 10", 60, "the menu after a reload")
         check(saved_wallet(page) == wallet, f"a reload keeps the wallet ({wallet})")
+
+        # A link that asks to forget the progress asks the player first.
+        for accept, expect in ((False, (wallet,)), (True, (None, 0))):
+            page.call("Page.navigate", url=base + "?reset-progress&seed=3")
+            answer_dialog(page, accept)
+            page.wait_for("typeof Module === 'object' && Module.skybrawlFrames >= 10", 60, "the menu")
+            saves_settled(page) if accept else None
+            kept = saved_wallet(page)
+            check(kept in expect, f"?reset-progress, {'accepted' if accept else 'declined'}: the wallet is {kept}")
 
         # A hidden page pauses the run: after it comes back, nothing moves.
         go(page, base + "?bot&level=1&seed=2&ability=Lasers", frames=240)
