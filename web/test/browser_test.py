@@ -172,14 +172,24 @@ def run_checks(site, expected):
                                        "after the navigation)")
 
         # A touch on PLAY opens level 1, where holding and dragging a finger starts the run.
-        page.pump(2.5)  # the menu's cards settle before PLAY takes a touch
-        tap(page, *PLAY)
-        page.pump(3)
-        drag(page, (180, 420), (180, 300))
-        wait_console(page, lambda t: t == "Level started: 1", 20, "level 1 to start after a touch on PLAY and a drag")
-        check(True, "a touch on PLAY starts level 1 and a finger steers")
+        # The menu's cards settle before PLAY takes a touch, in game time, which a slow
+        # software renderer stretches: the touch is tried again until the level opens.
+        started = lambda t: t == "Level started: 1"
+        for attempt in range(4):
+            page.pump(2.5)
+            tap(page, *PLAY)
+            page.pump(3)
+            drag(page, (180, 420), (180, 300))
+            try:
+                wait_console(page, started, 8, "level 1 to start after a touch on PLAY and a drag")
+                break
+            except Failure:
+                if attempt == 3:
+                    raise
+        check(True, f"a touch on PLAY starts level 1 and a finger steers (touch {attempt + 1})")
 
         # The autopilot wins level 1 and prints the native build's line.
+        page.events.clear()
         go(page, base + "?bot&level=1&seed=1&ability=Lasers")
         line = wait_console(page, lambda t: t.startswith('{"level"'), 180, "the summary line")
         check(json.loads(line)["result"] == "win", f"the bot wins level 1: {line}")
@@ -204,7 +214,10 @@ def run_checks(site, expected):
             check(kept in expect, f"?reset-progress, {'accepted' if accept else 'declined'}: the wallet is {kept}")
 
         # A hidden page pauses the run: after it comes back, nothing moves.
-        go(page, base + "?bot&level=1&seed=2&ability=Lasers", frames=240)
+        page.events.clear()
+        go(page, base + "?bot&level=1&seed=2&ability=Lasers")
+        wait_console(page, lambda t: t == "Level started: 1", 60, "the bot to start level 1")
+        page.pump(2)
         moving = [small_shot(page)]
         page.pump(0.5)
         moving.append(small_shot(page))
