@@ -59,10 +59,10 @@ int DailyRewardSO::RewardOf(int streak) const {
 DailyRewardSO::Claim DailyRewardSO::ClaimFor(int today, WalletSO& wallet) {
   Claim claim;
   const bool paidBefore = sb::Prefs::HasKey(DAILY_LAST_DAY_KEY);
-  const int last = sb::Prefs::GetIntIn(DAILY_LAST_DAY_KEY, 0, INT_MAX, -1);
+  const int last = sb::Prefs::Read(sb::Prefs::IntKey{DAILY_LAST_DAY_KEY, 0, INT_MAX, -1});
   // A day already paid, or one before it: the clock went back.
   if (paidBefore && last >= 0 && today <= last) return claim;
-  const int streak = sb::Prefs::GetIntIn(DAILY_STREAK_KEY, 0, INT_MAX, 0);
+  const int streak = sb::Prefs::Read(sb::Prefs::IntKey{DAILY_STREAK_KEY, 0, INT_MAX, 0});
   claim.streak = paidBefore && last >= 0 && today == last + 1 && streak < INT_MAX ? streak + 1 : 1;
   claim.coins = RewardOf(claim.streak);
   // The coins and the day they are for: saved together or not at all.
