@@ -30,8 +30,6 @@ void MenuFixture::SetUp() {
   sb::Time::SetTimeScale(1);
   sb::SpriteAtlas::Install();
   VibrationController::ResetForTests();
-  // Today's reward already paid: the balances the tests set are the ones the menu shows.
-  sb::Prefs::SetInt(DailyRewardSO::DAILY_LAST_DAY_KEY, DailyRewardSO::Today());
 }
 
 void MenuFixture::TearDown() {
@@ -41,6 +39,9 @@ void MenuFixture::TearDown() {
 }
 
 void MenuFixture::Open() {
+  // Today's reward already paid, in whichever store the test opened: the
+  // balances the tests set are the ones the menu shows.
+  sb::Prefs::SetInt(DailyRewardSO::DAILY_LAST_DAY_KEY, DailyRewardSO::Today());
   sb::Scene& scene = world.NewScene("menu", 0);
   std::string error;
   ASSERT_TRUE(sb::ContentLoader::BuildSceneFile("scenes/menu.json", scene, error)) << error;
