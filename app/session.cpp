@@ -332,6 +332,7 @@ sb::ReplayHeader HeaderOf(const Options& opt, uint32_t seed, bool windowed) {
   h.runs = opt.runs;
   h.windowWidth = opt.screen.width;
   h.windowHeight = opt.screen.height;
+  h.day = game::DailyRewardSO::Today();
   h.prefs = sb::Prefs::Entries();
   return h;
 }
@@ -646,6 +647,8 @@ int RunReplay(const Options& opt) {
     ApplySavedSettings();
   }
   sb::Random::InitState(replay.header.seed);
+  // The day it was played, so a menu session pays the same daily reward.
+  if (replay.header.day > 0) game::DailyRewardSO::SetToday(replay.header.day);
   sb::World world;
   sb::InstallSceneBuilder(world);
   sb::ReplayPlayer player(world, replay);
@@ -692,7 +695,8 @@ int RunSession(const Options& opt) {
   }
   const uint32_t seed = opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr));
   sb::Random::InitState(seed);
-  game::DailyRewardSO::SetToday(opt.date);
+  // One day for the whole session (and its replay): the clock's at start, or --date.
+  game::DailyRewardSO::SetToday(opt.date ? opt.date : std::optional<int>(game::DailyRewardSO::Today()));
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;

@@ -260,6 +260,7 @@ void WriteHeader(Out& out, const ReplayHeader& h) {
       case ReplayPref::Kind::Null: break;
     }
   }
+  out.Var(static_cast<uint64_t>(std::max(0, h.day)));
 }
 
 bool ReadHeader(In& in, ReplayHeader& h) {
@@ -302,6 +303,9 @@ bool ReadHeader(In& in, ReplayHeader& h) {
     }
     h.prefs.push_back(std::move(p));
   }
+  // The day came after the first files were written: a header without it
+  // reads as a day unknown (0).
+  h.day = in.Ok() && !in.AtEnd() ? static_cast<int>(in.VarUpTo(100000000)) : 0;
   return in.Ok() && in.AtEnd();
 }
 

@@ -78,6 +78,7 @@ struct ReplayHeader {
   double maxSeconds = 0;      // 0: the default limit
   int runs = 1;
   int windowWidth = 540, windowHeight = 960;  // the window's size in points, for a replay in a window
+  int day = 0;                // the day the session counted as today (days since 1970-01-01); 0: unknown
   ReplayEvent screen{ReplayEvent::Kind::Screen, {}, Key::Count, 540, 960};  // the Screen as the first scene was built
   std::vector<ReplayPref> prefs;
 

@@ -13,7 +13,10 @@ line() { grep '^{"level"' || true; }
 
 # A bot run from the menu through two levels, and a level run with input fed
 # at a slow display's pace: each replay prints the same lines.
-orig="$("$exe" --headless --bot --runs 2 --seed 9 --data-dir "$tmp/d1" --reset-progress --record "$tmp/a.sbreplay" 2>/dev/null | line)"
+# The session is dated ahead of the clock: its replay pays the same daily reward (the clock's day would pay none).
+"$exe" --headless --bot --seed 9 --date 2099-01-01 --data-dir "$tmp/d1" --reset-progress >/dev/null 2>&1
+rm -rf "$tmp/d1/replays"
+orig="$("$exe" --headless --bot --runs 2 --seed 9 --date 2099-01-02 --data-dir "$tmp/d1" --record "$tmp/a.sbreplay" 2>/dev/null | line)"
 [[ $(wc -l <<<"$orig") -eq 2 ]] || fail "the recorded session did not play two runs: $orig"
 again="$("$exe" --headless --replay "$tmp/a.sbreplay" 2>/dev/null | line)"
 [[ "$again" == "$orig" ]] || fail "the replay printed other lines:

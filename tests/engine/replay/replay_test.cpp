@@ -59,6 +59,7 @@ Replay Sample() {
   r.header.renderFps = 20;
   r.header.maxSeconds = 90.5;
   r.header.runs = 3;
+  r.header.day = 20'822;
   r.header.screen = ScreenEvent(1080, 2400, true);
   r.header.prefs = {{"wallet", PrefsEntry::Kind::Integer, -5, 0, ""},
                     {"vibration_state", PrefsEntry::Kind::Text, 0, 0, "False"},
