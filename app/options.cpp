@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -15,7 +16,8 @@ Plays Skybrawl in a window, or without one with --headless.
 
   --headless           run without a window (also when no display is found)
   --level N            start in the scene with build index N (0 is the main menu)
-  --ability NAME       pick this ability for the run, in any letter case:
+  --ability NAME       play this ability for this run only, in any letter case, even a
+                       locked one; the saved pick and cards stay as they are:
                        %ABILITIES%
   --seed S             seed the random generator (a whole number >= 0)
   --data-dir DIR       keep saved data in DIR instead of $XDG_DATA_HOME/skybrawl
@@ -37,10 +39,23 @@ Plays Skybrawl in a window, or without one with --headless.
   --check-content      check every content file and exit (non-zero on the first problem)
   --bake-nav DIR       bake every navigation surface the session uses afresh and write
                        the meshes into DIR, to be kept as content/nav (scripts/bake-nav)
+  --verbose            also print the social SDK's notices and the sound and window
+                       libraries' own messages
   --help               show this text
 
-A headless run prints one JSON line: level, ability, result, seconds, kills,
-money, frames; it exits 0 when the run ended in a win or a loss.
+A headless run, or the autopilot in a window, prints one JSON line a run: level,
+ability, result (win, lose or timeout), seconds, kills, money, health (the
+fraction of the hero's health left), frames, and "player":"nobody" when no one
+played (no --bot, no --stand-still).
+
+Exit codes: 0 the runs ended (a win or a loss, or nobody played until the limit);
+1 the content, the display or the screenshot file failed; 2 a bad flag or value;
+3 a player (--bot, --stand-still) whose run did not end in a win or a loss.
+
+Environment: SKYBRAWL_CONTENT is the content folder when --content-dir is not
+given; XDG_DATA_HOME (else $HOME/.local/share) holds the skybrawl data folder;
+DISPLAY or WAYLAND_DISPLAY is the display a window opens on; SKYBRAWL_FONT is
+the font file for the screens' text.
 )";
   const std::string marker = "%ABILITIES%";
   text.replace(text.find(marker), marker.size(), names);
@@ -90,6 +105,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--check-content") o.checkContent = true;
     else if (a == "--reset-progress") o.resetProgress = true;
     else if (a == "--stand-still") o.standStill = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--render-fps") {
       if (!value(v)) return false;
       if (!ParseInt(v, 1, 60, n)) {
@@ -100,8 +116,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     else if (a == "--level") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 0, 1000, n)) {
-        error = "--level expects a build index (a whole number >= 0), got '" + v + "'";
+      // The scenes there are are known once the content is read (main checks the range).
+      if (!ParseInt(v, 0, std::numeric_limits<int>::max(), n)) {
+        error = "--level expects a build index, a whole number from 0 (the main menu) up, got '" + v + "'";
         return false;
       }
       o.level = static_cast<int>(n);

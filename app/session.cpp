@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
 #include <cctype>
@@ -70,9 +71,9 @@ game::AbbilityInfo* FindAbility(const std::string& name, std::string& error) {
   return nullptr;
 }
 
-void PickAbility(game::AbbilityInfo& info) {
-  if (auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath))
-    catalogue->SetPickedAbbility(&info);
+// --ability plays the entry in this process only: nothing of it is saved.
+void PlayForThisRun(game::AbbilityInfo& info) {
+  if (auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath)) catalogue->SetRunPick(&info);
 }
 
 std::string PickedAbilityName() {
@@ -94,7 +95,16 @@ const char* ResultText(game::RunResult result) {
   return "timeout";
 }
 
-void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status) {
+// Seconds as a person wrote them: 0.5 is "0.5", 120 is "120".
+std::string SecondsText(double seconds) {
+  char text[32];
+  auto r = std::to_chars(text, text + sizeof text, seconds);
+  return std::string(text, r.ptr);
+}
+
+// One line a run. A session nobody plays (no --bot, no --stand-still) says
+// so in its line: its timeout is no one's, its health no hero's.
+void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status, bool nobody) {
   nlohmann::ordered_json summary = {{"level", level},
                                     {"ability", PickedAbilityName()},
                                     {"result", ResultText(status.result)},
@@ -103,6 +113,7 @@ void PrintSummary(int level, double seconds, uint64_t frames, const game::RunSta
                                     {"money", status.money},
                                     {"health", std::round(status.health * 1000.0) / 1000.0},
                                     {"frames", frames}};
+  if (nobody) summary["player"] = "nobody";
   std::printf("%s\n", summary.dump().c_str());
   std::fflush(stdout);
 }
@@ -222,7 +233,7 @@ class RunTracker {
   bool End(sb::World& world) {
     // Once another scene has taken over, the last status seen in ours stands.
     if (game::GameEventsHolder::Instance() == _hub) _status = game::GetRunStatus(world);
-    PrintSummary(_level, _seconds, _frames, _status);
+    PrintSummary(_level, _seconds, _frames, _status, !_hasPlayer);
     if (_status.result == game::RunResult::None)
       return Stop(_hasPlayer ? SessionEnd::RunUnfinished : SessionEnd::Played);
     if (--_runsLeft == 0) return Stop(SessionEnd::Played);
@@ -233,7 +244,7 @@ class RunTracker {
 
   bool Stop(SessionEnd end) {
     if (end == SessionEnd::NoLevelStarted)
-      std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", _limit);
+      std::fprintf(stderr, "skybrawl: no level started within %s seconds\n", SecondsText(_limit).c_str());
     else if (end == SessionEnd::NextRunMissing)
       std::fprintf(stderr, "skybrawl: the next run did not start from the result screen\n");
     _end = end;
@@ -313,13 +324,12 @@ int RunSession(const Options& opt) {
     sb::Prefs::Open(dataDir);
   }
   {
-    // The reset, the stored defaults and the pick are one save, not one
-    // wait for the disk each.
+    // The reset and the stored defaults are one save, not one wait for the disk each.
     sb::Prefs::Transaction start;
     if (opt.resetProgress) sb::Prefs::DeleteAll();
     game::SoundController::LoadCurrentState();
-    if (ability) PickAbility(*ability);
   }
+  if (ability) PlayForThisRun(*ability);
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
