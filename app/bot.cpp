@@ -19,47 +19,19 @@
 #include "game/menu/page_swiper.h"
 #include "game/menu/player_menu_abbility_presenter.h"
 #include "game/ui/custom_button.h"
-#include "game/combat/abbility.h"
 #include "game/combat/damage_reciever.h"
-#include "game/combat/sphere_overlap_target_finder.h"
-#include "game/enemies/enemy_controller.h"
 #include "game/flow/references_holder.h"
-#include "game/world/elevator.h"
-#include "game/world/finish_platform.h"
-#include "game/world/platform.h"
+#include "game/world/path_guide.h"
 #include "game/player/player_controller.h"
 
 namespace app {
 
 namespace {
 
-// Within this distance of an enemy the hero stands and lets the ability work.
-constexpr float kEngageDistance = 7.0f;
 // Close enough to a spot to stop walking.
 constexpr float kArrivedDistance = 0.5f;
 // Drag length for a full-speed walk, pixels.
 constexpr float kDragPixels = 120.0f;
-// The finish is walked to once it is this near (the last ride ends beside it).
-constexpr float kFinishReach = 12.0f;
-
-float FlatDistance(sb::Vec3 a, sb::Vec3 b) { return glm::length(sb::Vec2(a.x - b.x, a.z - b.z)); }
-
-// How near the hero stands to let his ability work: kEngageDistance, or
-// closer for an ability whose finder reaches less far (the wings blow
-// only what is within their sphere, and a gust can leave an enemy standing
-// just beyond it).
-float EngageDistance(const game::PlayerController& hero) {
-  constexpr float kReachMargin = 0.5f;
-  const game::Abbility* ability = hero.GetAbbility();
-  const auto* finder = ability ? ability->GetComponent<game::SphereOverlapTargetFinder>() : nullptr;
-  return finder ? std::min(kEngageDistance, finder->Radius() - kReachMargin) : kEngageDistance;
-}
-
-bool Standing(const game::EnemyController* e) {
-  if (!e || !e->GetGameObject().ActiveInHierarchy()) return false;
-  const game::DamageReciever* d = e->DamageReciever();
-  return d && d->Health() > 0;
-}
 
 }  // namespace
 
@@ -93,8 +65,8 @@ void Bot::WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to) {
 double Bot::SceneSeconds() const { return sb::Time::UnscaledTimeSinceStart() - _sceneStart; }
 
 void Bot::ResetForScene() {
-  _elevator.Reset();
-  _elevatorLooked = false;
+  _guide.Reset();
+  _guideLooked = false;
   _sceneStart = sb::Time::UnscaledTimeSinceStart();
   _gesture = Gesture{};
   _menuWaitUntil = 0;
@@ -273,30 +245,6 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
   return true;
 }
 
-namespace {
-
-// Where the hero stands among the platforms: the one he is on (or nearest
-// to), and whether every platform's enemies are down.
-struct PlatformSurvey {
-  game::Platform* here = nullptr;
-  bool allCleared = true;
-};
-
-PlatformSurvey SurveyPlatforms(game::ReferencesHolder& refs, sb::Vec3 me) {
-  PlatformSurvey survey;
-  float best = std::numeric_limits<float>::max();
-  for (const auto& p : refs.Platforms()) {
-    if (!p) continue;
-    for (const auto& e : p->EnemyControllers())
-      if (Standing(e.Get())) survey.allCleared = false;
-    const float d = FlatDistance(me, p->GetTransform().Position());
-    if (d < best) best = d, survey.here = p.Get();
-  }
-  return survey;
-}
-
-}  // namespace
-
 void Bot::DriveLevel(sb::World& world) {
   sb::Input& input = world.GetInput();
   _anchor = sb::Vec2(sb::Screen::Width() * 0.5f, sb::Screen::Height() * 0.27f);
@@ -306,17 +254,16 @@ void Bot::DriveLevel(sb::World& world) {
   game::ReferencesHolder* refs = game::ReferencesHolder::Instance();
   game::PlayerController* hero = refs ? refs->Player() : nullptr;
   if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) return Stand(input);
-  const sb::Vec3 me = hero->GetTransform().Position();
-  if (!_elevatorLooked) {
-    _elevator.Reset(world.ActiveScene().FindObjectOfType<game::Elevator>());
-    _elevatorLooked = true;
+  if (!_guideLooked) {
+    _guide.Reset(world.ActiveScene().FindObjectOfType<game::PathGuide>());
+    _guideLooked = true;
   }
-  game::Elevator* elevator = _elevator.Get();
-  // A moving elevator carries the hero: nothing to do until it stops.
-  if (elevator && ElevatorMoved(*elevator)) return Stand(input);
-  const PlatformSurvey survey = SurveyPlatforms(*refs, me);
-  if (survey.here && Fight(input, *survey.here, *hero, me)) return;
-  MoveOn(input, *refs, elevator, me, survey.allCleared);
+  // The player goes where the arrow on the floor leads (the fight ahead,
+  // the lit elevator, the finish) and stands still wherever it shows
+  // nothing, so the ability can work.
+  const game::PathGuide* guide = _guide.Get();
+  if (guide && guide->Shows()) return WalkToward(input, hero->GetTransform().Position(), guide->GoalPosition());
+  Stand(input);
 }
 
 void Bot::StartRun(sb::Input& input) {
@@ -328,42 +275,6 @@ void Bot::StartRun(sb::Input& input) {
     Stand(input);
     _touched = true;
   }
-}
-
-bool Bot::ElevatorMoved(game::Elevator& elevator) {
-  const sb::Vec3 p = elevator.GetTransform().Position();
-  const bool moved = glm::length(p - _lastElevatorPosition) > 1e-3f;
-  _lastElevatorPosition = p;
-  return moved;
-}
-
-bool Bot::Fight(sb::Input& input, game::Platform& here, const game::PlayerController& hero, sb::Vec3 me) {
-  const game::EnemyController* target = nullptr;
-  float nearest = std::numeric_limits<float>::max();
-  bool anyAwake = false;
-  for (const auto& e : here.EnemyControllers()) {
-    if (!Standing(e.Get())) continue;
-    if (e->HasTarget()) anyAwake = true;
-    const float d = FlatDistance(me, e->GetTransform().Position());
-    if (d < nearest) nearest = d, target = e.Get();
-  }
-  if (!target) return false;
-  // Sleeping enemies wake when the hero steps onto their platform. The
-  // platform's origin may lie on its rim, where the elevator docks; heading
-  // for the nearest enemy always leads across the arena.
-  if (!anyAwake || nearest > EngageDistance(hero)) WalkToward(input, me, target->GetTransform().Position());
-  else Stand(input);
-  return true;
-}
-
-void Bot::MoveOn(sb::Input& input, game::ReferencesHolder& refs, game::Elevator* elevator, sb::Vec3 me,
-                 bool allCleared) {
-  game::FinishPlatform* finish = refs.FinishPlatform();
-  if (allCleared && finish && FlatDistance(me, finish->GetTransform().Position()) < kFinishReach)
-    return WalkToward(input, me, finish->GetTransform().Position());
-  // Board and wait for the ride.
-  if (elevator) return WalkToward(input, me, elevator->GetTransform().Position());
-  Stand(input);
 }
 
 }  // namespace app

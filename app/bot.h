@@ -1,8 +1,9 @@
 #pragma once
 // The autopilot: plays a level through the same input layer as a person. It
-// looks only at what the screen shows (where the hero, the enemies still
-// standing, the platforms, the elevator and the finish are) and answers with
-// a first touch, drags to walk and a lifted finger to let the ability work.
+// looks only at what the screen shows: it follows the level's guidance arrow
+// (game/world/path_guide.h) to the fight ahead, the lit elevator or the
+// finish, and answers with a first touch, drags to walk the way it points
+// and a lifted finger wherever it shows nothing, to let the ability work.
 //
 // In the main menu it plays as a player saving up: it swipes to the locked
 // card that is cheapest to complete and buys cards of it while the balance
@@ -19,10 +20,7 @@
 
 namespace game {
 class AbbilityPicker;
-class Elevator;
-class Platform;
-class PlayerController;
-class ReferencesHolder;
+class PathGuide;
 }  // namespace game
 
 namespace app {
@@ -40,16 +38,10 @@ class Bot {
   void SetContinueAfterResult(bool value) { _continueAfterResult = value; }
 
  private:
-  // One step of a level, in its phases: the first touch, waiting out a
-  // ride, fighting on the hero's platform, then on to the elevator or the finish.
+  // One step of a level: the first touch, then along the guidance arrow
+  // while it shows a way, standing still while it does not.
   void DriveLevel(sb::World& world);
   void StartRun(sb::Input& input);
-  // Whether the elevator moved since the last look.
-  bool ElevatorMoved(game::Elevator& elevator);
-  // Walks to or stands by the nearest enemy standing on here; false when none is.
-  bool Fight(sb::Input& input, game::Platform& here, const game::PlayerController& hero, sb::Vec3 me);
-  void MoveOn(sb::Input& input, game::ReferencesHolder& refs, game::Elevator* elevator, sb::Vec3 me,
-              bool allCleared);
   // One step of the menu; false when the menu has no card strip.
   bool DriveMenu(sb::World& world, game::AbbilityPicker& picker);
   // Goes on with a drag or tap begun on an earlier frame; true while one runs.
@@ -69,11 +61,10 @@ class Bot {
   bool _touched = false;
   bool _held = false;
   sb::Vec2 _anchor{270, 260};
-  sb::Vec3 _lastElevatorPosition{0};
-  // The level's elevator, looked up once a scene: a scene search every step
+  // The level's guidance, looked up once a scene: a scene search every step
   // cost a tenth of a headless run.
-  sb::Ref<game::Elevator> _elevator;
-  bool _elevatorLooked = false;
+  sb::Ref<game::PathGuide> _guide;
+  bool _guideLooked = false;
   bool _continueAfterResult = false;
   const void* _scene = nullptr;     // the hub of the level being played
   double _buttonShownAt = -1;       // when a button to tap came on screen; -1: none yet

@@ -91,13 +91,16 @@ sb::Routine Elevator::Move() {
   _index = 0;
   while (static_cast<size_t>(_index) + 1 < _platforms.size()) {
     Platform* current = _platforms[static_cast<size_t>(_index)].Get();
+    _phase = Phase::Docked;
     co_await sb::Wait::Until([this] { return CurrentCompleted(); });
     OnPlatformCompleted();
     MarkAsReady();
+    _phase = Phase::Ready;
     co_await sb::Wait::Until([this] { return _isPlayerOn; });
     co_await sb::Wait::Seconds(_startMoveDelay);
     co_await sb::Wait::Until([this] { return _isPlayerOn; });
 
+    _phase = Phase::Riding;
     if (_player) _player->DisableAttack();
     SwitchWalkableArea(current ? current->NavigationSurface() : nullptr, _surface.Get());
     DisableReadyEffect();
@@ -120,12 +123,15 @@ sb::Routine Elevator::Move() {
   }
 
   Platform* last = _platforms[static_cast<size_t>(_index)].Get();
+  _phase = Phase::Docked;
   co_await sb::Wait::Until([this] { return CurrentCompleted(); });
   OnPlatformCompleted();
   MarkAsReady();
+  _phase = Phase::Ready;
   co_await sb::Wait::Until([this] { return _isPlayerOn; });
   co_await sb::Wait::Seconds(_startMoveDelay);
   co_await sb::Wait::Until([this] { return _isPlayerOn; });
+  _phase = Phase::Riding;
   SwitchWalkableArea(last ? last->NavigationSurface() : nullptr, _surface.Get());
   DisableReadyEffect();
   OnLastPlatfomLeft();
@@ -137,6 +143,7 @@ sb::Routine Elevator::Move() {
                          .SetEase(_moveEase);
     co_await sb::Wait::Tween(ride);
   }
+  _phase = Phase::AtFinish;
   RideEnded.Invoke();
   OnFinishPlatformArrived();
 }

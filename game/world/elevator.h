@@ -61,6 +61,11 @@ class Elevator : public sb::Component {
   sb::Routine Move();
 
   bool IsPlayerOn() const { return _isPlayerOn; }
+  // Where the ride sequence stands: docked at a platform that is not yet
+  // completed, lit and waiting for the hero, carrying him, or parked at
+  // the finish after the last ride.
+  enum class Phase { Docked, Ready, Riding, AtFinish };
+  Phase CurrentPhase() const { return _phase; }
   // Index of the platform the elevator is at or riding to.
   int CurrentPlatformIndex() const { return _index; }
 
@@ -89,6 +94,7 @@ class Elevator : public sb::Component {
   sb::Ref<PlayerController> _player;
   bool _isPlayerOn = false;
   int _index = 0;
+  Phase _phase = Phase::Docked;
   sb::RoutineHandle _move;
 };
 

@@ -3,6 +3,7 @@
 #include "game/player/camera_focus.h"
 #include "game/world/elevator.h"
 #include "game/world/finish_platform.h"
+#include "game/world/path_guide.h"
 #include "game/world/platform.h"
 #include "game/world/player_detector.h"
 
@@ -13,6 +14,7 @@ void RegisterWorldTypes(sb::TypeRegistry& registry) {
   registry.Add<Platform>("Platform");
   registry.Add<FinishPlatform>("FinishPlatform");
   registry.Add<Elevator>("Elevator");
+  registry.Add<PathGuide>("PathGuide");
   registry.Add<CameraFocus>("CameraFocus");
 }
 

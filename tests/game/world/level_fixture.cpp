@@ -112,7 +112,11 @@ std::string LevelJson(const LevelSpec& spec) {
         {"type": "Elevator", "fields": {"_surface": {"ref": "Elevator"}, "_moveSpeed": )"
     << spec.moveSpeed << R"(, "_startMoveDelay": )" << spec.startMoveDelay << R"(, "_moveEase": "Linear"}}],
      "children": [{"name": "Pad", "transform": {"position": [0, -0.15, 0]},
-                   "components": [{"type": "BoxCollider", "fields": {"_size": [3, 0.3, 3]}}]}]},
+                   "components": [{"type": "BoxCollider", "fields": {"_size": [3, 0.3, 3]}}]},
+                  {"name": "Guide", "components": [{"type": "PathGuide", "fields": {
+                      "_elevator": {"ref": "Elevator"}, "_arrow": {"ref": "Elevator/Guide/Arrow"},
+                      "_goalMarker": {"ref": "Elevator/Guide/Ring"}}}],
+                   "children": [{"name": "Arrow", "active": false}, {"name": "Ring", "active": false}]}]},
     {"name": "Finish", "layer": "Triggers", "transform": {"position": )"
     << Vec(finish) << R"(},
      "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [6, 3, 6], "_center": [0, 1.5, 0]}},

@@ -8,6 +8,7 @@
 // Platform i's root stands at (40 i, 0, 0); its arena spans x -6..6 and
 // z 1..13 around it; its detector zone covers z 4..13. The elevator's
 // trigger reaches z -2.2..2.2 from its dock, so a hero at z 1.8 is on board.
+// The elevator carries the level's guidance (PathGuide) as the levels' does.
 
 #include <string>
 #include <vector>

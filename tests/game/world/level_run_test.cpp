@@ -23,6 +23,7 @@
 #include "game/player/player_controller.h"
 #include "game/world/elevator.h"
 #include "game/world/level_fixture.h"
+#include "game/world/path_guide.h"
 #include "game/world/platform.h"
 
 namespace {
@@ -193,6 +194,45 @@ TEST_P(Levels, NoStickDirectionSteersTheHeroOffHisPlatform) {
     input.InjectPointerUp(anchor);
     Step(2);
   }
+}
+
+// A prop nearer to where the hero arrives than the first enemies would draw
+// the first shots and beams of the abilities that aim at the nearest target.
+TEST_P(Levels, OnEveryArrivalTheNearestTargetIsAnEnemyNotAProp) {
+  const int ground = sb::Layers::NameToLayer("Ground");
+  auto flat = [](sb::Vec3 a, sb::Vec3 b) { return glm::length(sb::Vec2(a.x - b.x, a.z - b.z)); };
+  for (const auto& platform : Refs().Platforms()) {
+    const sb::Vec3 dock = platform->GetTransform().Position();
+    float enemy = 1e9f;
+    for (const auto& e : platform->EnemyControllers()) enemy = std::min(enemy, flat(dock, e->GetTransform().Position()));
+    std::vector<Floor> floors;
+    for (sb::Collider* c : platform->GetComponentsInChildren<sb::Collider>()) {
+      if (c->IsTrigger() || c->GetGameObject().Layer() != ground) continue;
+      Floor f;
+      c->GetBounds(f.min, f.max);
+      floors.push_back(f);
+    }
+    for (game::ItemAbbilityTarget* item : world.ActiveScene().FindObjectsOfType<game::ItemAbbilityTarget>()) {
+      const sb::Vec3 p = item->GetTransform().Position();
+      const bool here = std::any_of(floors.begin(), floors.end(), [&](const Floor& f) {
+        return f.Holds(p, p, 0) && p.y > f.max.y && p.y < f.max.y + 2;
+      });
+      if (!here) continue;
+      EXPECT_GT(flat(dock, p), enemy) << platform->GetGameObject().Name() << ": " << item->GetGameObject().Name()
+                                      << " stands " << flat(dock, p) << " from the dock, the nearest enemy " << enemy;
+    }
+  }
+}
+
+TEST_P(Levels, TheFirstArrivalShowsWhereTheFightIs) {
+  game::PathGuide* guide = world.ActiveScene().FindObjectOfType<game::PathGuide>();
+  ASSERT_NE(guide, nullptr) << "the level has no guidance";
+  Step();
+  ASSERT_EQ(guide->Showing(), game::PathGuide::Goal::Fight);
+  const auto& first = Refs().Platforms().front()->EnemyControllers();
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [&](const auto& e) {
+    return glm::distance(e->GetTransform().Position(), guide->GoalPosition()) < 1e-3f;
+  })) << "the arrow leads to an enemy of the first arena";
 }
 
 // Every level of the progression, as its list names them.

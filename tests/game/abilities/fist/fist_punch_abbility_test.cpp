@@ -11,6 +11,8 @@
 #include "game/abilities/fist/fist_punch_effect_player.h"
 #include "game/abilities/fist/fist_punch_position.h"
 #include "game/abilities/fist/stun.h"
+#include "game/combat/damage_reciever.h"
+#include "game/combat/sphere_overlap_target_finder.h"
 #include "game/combat/item_abbility_target.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_mover.h"
@@ -202,6 +204,42 @@ TEST_F(Fist, AKillSendsAnEnemyFlyingAwayAsARagdollAndLeavesACrateLyingDead) {
   Step(60);
   EXPECT_GT(crate.GetTransform().Position().y, 0.3f);
   EXPECT_FALSE(PunchFlag()) << "nothing living is left in reach";
+}
+
+TEST_F(Fist, APuncherSwingsAtAHeroWhoNeverMovesOnlyFromWithinTheFistsReachAndIsPunchedBack) {
+  // The levels' puncher walks up to a hero who stands where he is, his
+  // attack loop running as in a level. Whichever side it comes from, it
+  // swings at him only from where the fist reaches it (the fist's sphere
+  // and the puncher's own girth), and the fist keeps landing on it.
+  struct Case {
+    const char* side;
+    sb::Vec3 start;
+  };
+  for (const Case c : {Case{"ahead", {0, 0, 8}}, Case{"on his left", {-8, 0, 1}}, Case{"behind", {1, 0, -8}}}) {
+    SCOPED_TRACE(c.side);
+    Arm(Puncher("Puncher", c.start, 1000));
+    const float reach = fist->GetComponent<game::SphereOverlapTargetFinder>()->Radius() + 0.45f;
+    game::EnemyController& puncher = Enemy("Puncher");
+    const sb::Vec3 stand = Object("Hero").GetTransform().Position();
+    puncher.OnPlayerDetected(&Hero());
+    Hero().EnableAttack();
+    float farthestSwing = 0;
+    int swingFrames = 0, lastHealth = 1000, fistHits = 0;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+      Step();
+      if (AttackFlag(puncher)) {
+        ++swingFrames;
+        farthestSwing = std::max(farthestSwing, glm::distance(puncher.GetTransform().Position(), stand));
+      }
+      const int health = puncher.DamageReciever()->Health();
+      if (health < lastHealth) ++fistHits;
+      lastHealth = health;
+    }
+    EXPECT_GT(swingFrames, 0) << "the puncher never swung";
+    EXPECT_LE(farthestSwing, reach) << "swung from beyond the fist's reach";
+    EXPECT_GE(fistHits, 5) << "the fist stopped landing: it never comes back into reach";
+    EXPECT_LT(glm::distance(Object("Hero").GetTransform().Position(), stand), 0.05f) << "the hero stood still";
+  }
 }
 
 }  // namespace
