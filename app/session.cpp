@@ -25,6 +25,7 @@
 #include "game/combat/abbilities_collection_so.h"
 #include "game/flow/game_events_holder.h"
 #include "game/game.h"
+#include "game/ui/player_settings.h"
 #include "game/ui/sound_controller.h"
 
 #ifdef SKYBRAWL_HAS_RENDER
@@ -328,6 +329,7 @@ int RunSession(const Options& opt) {
     sb::Prefs::Transaction start;
     if (opt.resetProgress) sb::Prefs::DeleteAll();
     game::SoundController::LoadCurrentState();
+    game::PlayerSettings::LoadAndApply();
   }
   if (ability) PlayForThisRun(*ability);
   sb::Random::InitState(opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr)));

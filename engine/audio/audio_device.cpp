@@ -88,6 +88,8 @@ const MixerLibrary& Mix() { return *Mixer(nullptr); }
 
 bool g_open = false;
 bool g_muted = false;
+float g_effectsVolume = 1;
+float g_musicVolume = 1;
 uint64_t g_generation = 0;
 int g_rate = 0;
 int g_channels = 0;
@@ -181,6 +183,10 @@ uint64_t Audio::FramesMixed() { return g_framesMixed.load(); }
 int Audio::PlayingChannels() { return g_open ? Mix().Playing(-1) : 0; }
 void Audio::SetMuted(bool muted) { g_muted = muted; }
 bool Audio::Muted() { return g_muted; }
+void Audio::SetEffectsVolume(float volume) { g_effectsVolume = std::clamp(volume, 0.0f, 1.0f); }
+float Audio::EffectsVolume() { return g_effectsVolume; }
+void Audio::SetMusicVolume(float volume) { g_musicVolume = std::clamp(volume, 0.0f, 1.0f); }
+float Audio::MusicVolume() { return g_musicVolume; }
 
 namespace detail {
 

@@ -11,7 +11,9 @@
 //
 // The player's switch (SetMuted) silences every output at once without
 // stopping anything, so a loop that was humming comes back when the switch
-// is turned on again. Main thread only.
+// is turned on again. The effects and music volumes (0..1, 1 by default)
+// scale what each kind sends to the output on top of the voices' own
+// volumes; neither changes which voices play. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -48,6 +50,15 @@ class Audio {
 
   static void SetMuted(bool muted);
   static bool Muted();
+  // Clamped to 0..1.
+  static void SetEffectsVolume(float volume);
+  static float EffectsVolume();
+  static void SetMusicVolume(float volume);
+  static float MusicVolume();
+  // What the mix multiplies an effect voice's or the music's gains by: the
+  // volume, or 0 while muted.
+  static float EffectsGain() { return Muted() ? 0.0f : EffectsVolume(); }
+  static float MusicGain() { return Muted() ? 0.0f : MusicVolume(); }
 };
 
 }  // namespace sb

@@ -121,7 +121,7 @@ void AudioSystem::Place(Voice& v) const {
     pan = std::clamp(side, -1.0f, 1.0f) * kPanAtScreenEdge;
   }
   v.loudness = std::clamp(v.params.volume, 0.0f, 1.0f) * falloff;
-  v.gains = Audio::Muted() ? Vec2(0) : PanGains(v.loudness, pan);
+  v.gains = PanGains(v.loudness, pan) * Audio::EffectsGain();
 }
 
 int AudioSystem::ChooseSlot(float loudness) {
@@ -222,7 +222,7 @@ void AudioSystem::Balance(float seconds) {
       if (const AudioClip* c = v.clip.Get()) demand += std::max(v.gains.x, v.gains.y) * c->Peak();
   for (const MusicVoice& m : _music)
     if (m.active && !m.held)
-      if (const AudioClip* c = m.clip.Get()) demand += (Audio::Muted() ? 0.0f : m.gain) * c->Peak();
+      if (const AudioClip* c = m.clip.Get()) demand += Audio::MusicGain() * m.gain * c->Peak();
   const float fit = demand > 1 ? 1 / demand : 1.0f;
   // Down at once, so a new loud voice does not clip its first buffers; up
   // slowly, so the quiet ones do not pump back the moment a loud one ends.
@@ -232,7 +232,7 @@ void AudioSystem::Balance(float seconds) {
     if (_voices[i].active) detail::MixerSetGains(EffectChannel(i), _voices[i].gains.x * _bus, _voices[i].gains.y * _bus);
   for (int i = 0; i < 2; ++i)
     if (_music[i].active) {
-      const float g = (Audio::Muted() ? 0.0f : _music[i].gain) * _bus;
+      const float g = Audio::MusicGain() * _music[i].gain * _bus;
       detail::MixerSetGains(i, g, g);
     }
 }
@@ -263,7 +263,7 @@ void AudioSystem::PlayMusic(AudioClip& clip, float volume, float fadeSeconds) {
   Balance(0);
   if (Audio::IsOpen())
     if (const detail::DeviceChunk* chunk = clip.ChunkFor(100)) {
-      const float g = (Audio::Muted() ? 0.0f : next.gain) * _bus;
+      const float g = Audio::MusicGain() * next.gain * _bus;
       detail::MixerSetGains(_current, g, g);
       detail::MixerPlay(_current, *chunk, true);
     }

@@ -85,6 +85,7 @@ class ParticleSystem : public Renderer {
   void SetStartColor(Color c) { _startColor = Gradient(c, c); }
   // Start colour picked at random along this gradient.
   void SetStartColorRange(Gradient g) { _startColor = std::move(g); }
+  const Gradient& StartColorRange() const { return _startColor; }
   // Metres per second squared along world -y.
   void SetGravity(float g) { _gravity = g; }
   float Gravity() const { return _gravity; }
@@ -106,6 +107,7 @@ class ParticleSystem : public Renderer {
   // Over life (t = age / lifetime): colour multiplies the start colour,
   // size multiplies the start size. Empty = unchanged.
   void SetColorOverLifetime(Gradient g) { _colorOverLife = std::move(g); }
+  const Gradient& ColorOverLifetime() const { return _colorOverLife; }
   void SetSizeOverLifetime(AnimationCurve c) { _sizeOverLife = std::move(c); }
 
   // Live particles.

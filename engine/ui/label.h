@@ -2,6 +2,12 @@
 // Label: text drawn in the element's rect with the default font (DejaVu
 // Sans), at Size() canvas units per line height, aligned and optionally
 // wrapped.
+//
+// The player's text size is one scale for every label (TextScale, 1 by
+// default). A larger scale grows each label's text up to that factor, but
+// no further than its rect holds (or than the text already overran it at
+// the plain size), and never below the plain size, so a tight rect keeps its
+// text as it was rather than spilling over its neighbours.
 
 #include <string>
 
@@ -27,8 +33,13 @@ class Label : public Graphic {
 
   // Glyph quads in local space; empty if the font is missing.
   void BuildGlyphs(std::vector<GlyphQuad>& out) const;
-  // The size actually used after AutoFit.
+  // The size actually used after AutoFit and the text scale.
   float EffectiveSize() const;
+
+  // The player's text size for every label: 1 plain, more for large text.
+  static float TextScale() { return _textScale; }
+  // Clamped to 1..2.
+  static void SetTextScale(float scale);
 
   static void Reflect(TypeBuilder<Label>& t);
 
@@ -38,6 +49,13 @@ class Label : public Graphic {
   TextAlign _alignment = TextAlign::MiddleCenter;
   bool _wrap = false;
   bool _autoFit = false;
+
+  // The size at scale 1: _size, or less when AutoFit shrinks it.
+  float PlainSize() const;
+  // The plain size grown by the text scale within the limits above.
+  float ScaledSize(float plain) const;
+
+  static inline float _textScale = 1;
 };
 
 }  // namespace sb

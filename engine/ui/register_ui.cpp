@@ -5,6 +5,7 @@
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 
 namespace sb {
@@ -29,6 +30,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
   registry.Add<Image, Graphic>("Image");
   registry.Add<Label, Graphic>("Label");
   registry.Add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  registry.Add<Slider>("Slider");
   // The procedural sprites are assets that content files name by path.
   SpriteAtlas::Install();
 }

@@ -131,6 +131,23 @@ float PhoneWaves(Vec2 p) {
   return std::max(std::min(inner, outer), std::abs(q.y) - 22);
 }
 
+// A marker's pin around a body shape: the body with a point toward the
+// enemy (up), painted white for a tint to colour, with a dark rim so the
+// shape reads on any sky even when its colour does not.
+Color MarkerPin(Vec2 p, float body) {
+  float pin = std::min(body, SdTriangle(p, Vec2(-24, 18), Vec2(24, 18), Vec2(0, 60)));
+  Color c = WithAlpha(Color::White(), Cover(pin));
+  return Over(WithAlpha(Color(0.08f, 0.08f, 0.1f), Cover(std::abs(pin + 3) - 3.5f)), c);
+}
+
+// A cog: teeth round a ring, a hole in the middle.
+float Cog(Vec2 p) {
+  float r = glm::length(p);
+  float a = std::atan2(p.y, p.x);
+  float tooth = Clamp01((std::cos(a * 8) - 0.2f) * 4);
+  return std::max(r - (40 + 14 * tooth), 18 - r);
+}
+
 struct Entry {
   const char* name;
   Painter paint;
@@ -186,6 +203,16 @@ std::vector<Entry> Entries() {
          return Over(WithAlpha(Color::White(), Cover(SdCircle(p - Vec2(0, -24), 6.5f))), c);
        },
        Vec4(0)},
+      // The shapes that tell enemy kinds apart without their colours.
+      {"marker_round", [](Vec2 p) { return MarkerPin(p, SdCircle(p - Vec2(0, -10), 40)); }, Vec4(0)},
+      {"marker_square", [](Vec2 p) { return MarkerPin(p, SdBox(p - Vec2(0, -12), Vec2(34), 5)); }, Vec4(0)},
+      {"marker_diamond",
+       [](Vec2 p) {
+         Vec2 q = glm::abs(p - Vec2(0, -14));
+         return MarkerPin(p, (q.x + q.y - 46) * 0.7071f);
+       },
+       Vec4(0)},
+      {"settings", shape(Cog), Vec4(0)},
       {"pause",
        shape([](Vec2 p) { return std::min(SdBox(p - Vec2(-20, 0), Vec2(12, 42), 5), SdBox(p - Vec2(20, 0), Vec2(12, 42), 5)); }),
        Vec4(0)},

@@ -19,8 +19,16 @@
 #include "game/enemies/gun_handling.h"
 #include "game/enemies/sniper_animation_events_emmiter.h"
 #include "game/player/player_controller.h"
+#include "game/ui/palette_tint.h"
 
 namespace game {
+
+namespace {
+// The sight's colours by what they warn of, as the palette names them.
+constexpr std::string_view kAimRole = "sniper aim";
+constexpr std::string_view kPrepareRole = "sniper prepare";
+constexpr std::string_view kShotRole = "sniper sight";
+}  // namespace
 
 namespace {
 constexpr float kThrowForce = 500;
@@ -116,7 +124,7 @@ sb::Routine SniperEnemyAttacker::CheckForAttackAbbility() {
     } else if (_isShooting) {
       _isShooting = false;
       if (EnemyAnimationsController* animations = Animations()) animations->Idle();
-      if (_line) _line->SetColorGradient(_shotColor);
+      ShowSightColor(_shotColor, kShotRole);
     }
     co_await sb::Wait::Frame();
   }
@@ -142,15 +150,27 @@ void SniperEnemyAttacker::PlaceLine() {
   else if (_hit.collider) _line->SetPosition(1, _hit.point);
 }
 
+// The aim and the last moment before the shot are told apart by colour
+// alone; the colour-blind palette gives them colours that differ for every
+// kind of colour vision, and the default palette keeps the designer's.
+void SniperEnemyAttacker::ShowSightColor(const sb::Gradient& colors, std::string_view role) {
+  if (!_line) return;
+  PaletteTint* tint = _line->GetComponent<PaletteTint>();
+  if (tint && tint->IsColorBlind())
+    _line->SetColorGradient(tint->InPalette(colors, role));
+  else
+    _line->SetColorGradient(colors);
+}
+
 void SniperEnemyAttacker::OnAimed() {
   ShowLine(true);
-  if (_line) _line->SetColorGradient(_aimColor);
+  ShowSightColor(_aimColor, kAimRole);
 }
 
 void SniperEnemyAttacker::OnPrepearedForShoot() {
   if (_lookAtCoroutine.IsRunning()) StopRoutine(_lookAtCoroutine);
   _lookAtCoroutine.Clear();
-  if (_line) _line->SetColorGradient(_prepareForShootColor);
+  ShowSightColor(_prepareForShootColor, kPrepareRole);
 }
 
 void SniperEnemyAttacker::OnShot() {
@@ -163,7 +183,7 @@ void SniperEnemyAttacker::OnShot() {
   if (_shotEffect) _shotEffect->Play();
   Fired.Invoke();
   ShowLine(false);
-  if (_line) _line->SetColorGradient(_shotColor);
+  ShowSightColor(_shotColor, kShotRole);
   if (!_lookAtCoroutine.IsRunning()) _lookAtCoroutine = StartRoutine(LookAtPlayer());
 }
 

@@ -79,6 +79,9 @@ class SniperEnemyAttacker : public EnemyAttacker {
   // The sight from the muzzle to what it meets now.
   void PlaceLine();
   void ShowLine(bool shown);
+  // Puts one of the sight's colours on the line; in the colour-blind
+  // palette the line's PaletteTint gives it the role's colour instead.
+  void ShowSightColor(const sb::Gradient& colors, std::string_view role);
   void StopLoops();
   EnemyAnimationsController* Animations();
 

@@ -2,7 +2,9 @@
 
 #include "engine/core/world.h"
 #include "engine/time/time.h"
+#include "engine/ui/screen.h"
 #include "game/player/move_handler.h"
+#include "game/ui/player_settings.h"
 
 namespace game {
 
@@ -15,7 +17,12 @@ void PlayerMove::OnUpdate() {
   const sb::Vec2 pointer = input.PointerPosition();
 
   if (input.PointerPressed()) {
-    _startMousePosition = sb::Vec3(pointer.x, pointer.y, 0);
+    // A joystick fixed in a corner steers from its centre, wherever the
+    // finger lands; the floating one from where it lands.
+    const JoystickPlacement placement = PlayerSettings::JoystickInUse();
+    const sb::Vec2 start =
+        placement == JoystickPlacement::Floating ? pointer : PlayerSettings::FixedJoystickCenter(placement, sb::Screen::SafeArea());
+    _startMousePosition = sb::Vec3(start.x, start.y, 0);
     MoveStarted.Invoke();
   }
   if (input.PointerHeld()) {

@@ -2,7 +2,9 @@
 // PlayerMove: turns a finger dragged anywhere on the screen into a steering
 // vector on the ground plane, smooths it and hands it to the movement driver.
 // Reports when a finger goes down and comes up, which is how the hero knows
-// whether the player is steering.
+// whether the player is steering. With the joystick fixed in a corner
+// (PlayerSettings::Joystick) the drag is measured from the joystick's
+// centre instead of from where the finger went down.
 //
 // The target reaches full length at a drag of 100 pixels and keeps only its
 // direction beyond that. Reads the pointer once per frame and allocates nothing.

@@ -1,6 +1,7 @@
 #include "game/ui/enemy_marker.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/graphics/camera.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/sprite.h"
 #include "game/combat/damage_reciever.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/ui/palette_tint.h"
 
 namespace game {
 
@@ -19,6 +21,12 @@ void EnemyMarker::Init(sb::RectTransform* canvas, EnemyController* target) {
   _target.Reset(target);
   if (canvas) _center = sb::Vec3(canvas->Size() * 0.5f, 0);
   if (!target) return;
+  // The marker takes its enemy's role, so in the colour-blind palette its
+  // colour and shape tell the kind.
+  // A kind the palette gives no marker of its own keeps the common one.
+  if (auto* kind = target->GetComponent<PaletteTint>())
+    if (auto* tint = _markerImage ? _markerImage->GetComponent<PaletteTint>() : nullptr)
+      if (std::string role = kind->Role() + " marker"; tint->HasRole(role)) tint->SetRole(std::move(role));
   if (DamageReciever* r = target->DamageReciever()) {
     r->Died.Add(this, &EnemyMarker::OnTargetDied);
     _listensToDeath = true;
@@ -28,7 +36,10 @@ void EnemyMarker::Init(sb::RectTransform* canvas, EnemyController* target) {
 
 void EnemyMarker::OnDetectedPlayer() {
   if (_markerImage) {
-    _markerImage->SetSprite(_detectedSprite.Get());
+    if (auto* tint = _markerImage->GetComponent<PaletteTint>())
+      tint->SetDefaultSprite(_detectedSprite.Get());
+    else
+      _markerImage->SetSprite(_detectedSprite.Get());
     if (_markerImage->Enabled())
       sb::Tweens::PunchScale(_markerImage->GetTransform(), sb::Vec3(kDetectedPunch), kDetectedPunchDuration, 1, 1.0f);
   }

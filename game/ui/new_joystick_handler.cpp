@@ -4,6 +4,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_router.h"
+#include "engine/ui/screen.h"
+#include "game/ui/player_settings.h"
 
 namespace game {
 
@@ -15,7 +17,15 @@ bool NewJoystickHandler::IsVisible() const { return _joystick && _joystick->Acti
 void NewJoystickHandler::OnFirstFrame() {
   if (!_joystickOutter) return;
   _joystick.Reset(&_joystickOutter->GetGameObject());
-  _joystick->SetActive(false);
+  ApplyPlacement();
+}
+
+void NewJoystickHandler::ApplyPlacement() {
+  if (!_joystick) return;
+  const JoystickPlacement placement = PlayerSettings::JoystickInUse();
+  _fixed = placement != JoystickPlacement::Floating;
+  _joystick->SetActive(_fixed);
+  if (_fixed) CenterRingAt(PlayerSettings::FixedJoystickCenter(placement, sb::Screen::SafeArea()));
 }
 
 bool NewJoystickHandler::ScreenToRingLocal(sb::Vec2 screenPixels, sb::Vec2& local) const {
@@ -28,23 +38,32 @@ bool NewJoystickHandler::ScreenToRingLocal(sb::Vec2 screenPixels, sb::Vec2& loca
 }
 
 void NewJoystickHandler::OnPointerDown(const sb::PointerEvent& e) {
-  sb::RectTransform* ring = Ring();
-  if (!ring || !_joystick) return;
+  if (!Ring() || !_joystick) return;
   _joystick->SetActive(true);
+  if (_fixed)
+    MoveKnobTo(e.position);
+  else
+    CenterRingAt(e.position);
+}
+
+void NewJoystickHandler::OnDrag(const sb::PointerEvent& e) { MoveKnobTo(e.position); }
+
+void NewJoystickHandler::CenterRingAt(sb::Vec2 screenPixels) {
+  sb::RectTransform* ring = Ring();
   sb::Vec2 local;
-  if (!ScreenToRingLocal(e.position, local)) return;
+  if (!ring || !ScreenToRingLocal(screenPixels, local)) return;
   // Shift by the offset of the press from the ring's centre, so the centre
   // (not the pivot) lands under the finger.
   const sb::Vec2 offset = local - ring->LocalRect().Center();
   ring->SetPosition(ring->TransformPoint(sb::Vec3(offset, 0)));
 }
 
-void NewJoystickHandler::OnDrag(const sb::PointerEvent& e) {
+void NewJoystickHandler::MoveKnobTo(sb::Vec2 screenPixels) {
   sb::RectTransform* ring = Ring();
   sb::RectTransform* knob = Knob();
   if (!ring || !knob) return;
   sb::Vec2 local;
-  if (!ScreenToRingLocal(e.position, local)) return;
+  if (!ScreenToRingLocal(screenPixels, local)) return;
   const sb::Vec2 size = ring->Size();
   if (size.x <= 0) return;
   // Both axes by the width, so the travel is round in ring widths.
@@ -59,8 +78,13 @@ void NewJoystickHandler::OnEndDrag(const sb::PointerEvent& /*e*/) {
   if (sb::RectTransform* knob = Knob()) knob->SetAnchoredPosition(sb::Vec2(0));
 }
 
-void NewJoystickHandler::OnPointerUp(const sb::PointerEvent& /*e*/) {
-  if (_joystick) _joystick->SetActive(false);
+void NewJoystickHandler::OnPointerUp(const sb::PointerEvent& e) {
+  if (!_fixed) {
+    if (_joystick) _joystick->SetActive(false);
+    return;
+  }
+  // A fixed ring stays; its knob goes home, dragged or not.
+  OnEndDrag(e);
 }
 
 void NewJoystickHandler::Reflect(sb::TypeBuilder<NewJoystickHandler>& t) {

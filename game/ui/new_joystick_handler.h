@@ -6,6 +6,10 @@
 // may touch (usually the whole screen). The ring appears where the finger
 // goes down and hides when it comes up; the knob follows the drag within an
 // ellipse of half-axes ring width / 2.75 and ring height / 2.75.
+//
+// With the joystick fixed in a corner (PlayerSettings::Joystick) the ring
+// stays at that corner's centre and shows all the time; a finger anywhere
+// moves its knob.
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
@@ -29,6 +33,10 @@ class NewJoystickHandler : public sb::Component {
   // Whether the ring shows; false before the first frame.
   bool IsVisible() const;
 
+  // Places the ring for the stored placement (the settings panel calls it
+  // when the player picks another).
+  void ApplyPlacement();
+
   void OnFirstFrame() override;
   bool WantsPointer() const override { return true; }
   void OnPointerDown(const sb::PointerEvent& e) override;
@@ -44,11 +52,16 @@ class NewJoystickHandler : public sb::Component {
   bool ScreenToRingLocal(sb::Vec2 screenPixels, sb::Vec2& local) const;
   sb::RectTransform* Ring() const;
   sb::RectTransform* Knob() const;
+  // Moves the ring so its centre is under a screen point.
+  void CenterRingAt(sb::Vec2 screenPixels);
+  // The knob toward a screen point, within its travel.
+  void MoveKnobTo(sb::Vec2 screenPixels);
 
   sb::Ref<sb::Image> _joystickOutter;
   sb::Ref<sb::Image> _joystickInner;
   sb::Ref<sb::GameObject> _joystick;
   sb::Vec2 _inputVector{0};
+  bool _fixed = false;
 };
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "game/ui/health_presenter.h"
 #include "game/ui/health_presenter_world_space.h"
 #include "game/ui/health_view.h"
+#include "game/ui/palette_so.h"
+#include "game/ui/palette_tint.h"
 #include "game/ui/simple_health_bar.h"
 
 namespace game {
@@ -19,6 +21,9 @@ void RegisterHudTypes(sb::TypeRegistry& registry) {
   registry.Add<Billboard>("Billboard");
   registry.Add<EnemyMarker>("EnemyMarker");
   registry.Add<EnemyMarkersCreator>("EnemyMarkersCreator");
+  registry.Add<PaletteRole>("PaletteRole");
+  registry.Add<PaletteSO, sb::Asset>("PaletteSO");
+  registry.Add<PaletteTint>("PaletteTint");
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/ui/position_tweener.h"
 #include "game/ui/safa_area.h"
 #include "game/ui/scale_tweener.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/show_on_enable.h"
 
 namespace game {
@@ -25,6 +26,7 @@ void RegisterScreenTypes(sb::TypeRegistry& registry) {
   registry.Add<PausePanel, UIElement>("PausePanel");
   registry.Add<PositionTweener, UIElement>("PositionTweener");
   registry.Add<ScaleTweener, UIElement>("ScaleTweener");
+  registry.Add<SettingsPanel, UIElement>("SettingsPanel");
   registry.Add<CanvasesManager>("CanvasesManager");
   registry.Add<CustomButton>("CustomButton");
   registry.Add<PauseKeys>("PauseKeys");

@@ -53,6 +53,8 @@ class AudioSystemTest : public ::testing::Test {
   void TearDown() override {
     Time::SetTimeScale(1);
     Audio::SetMuted(false);
+    Audio::SetEffectsVolume(1);
+    Audio::SetMusicVolume(1);
   }
   AudioSystem& Sys() { return world.GetSystem<AudioSystem>(); }
   AudioPlayParams At(Vec3 p, float volume = 1) {
@@ -358,6 +360,42 @@ TEST_F(AudioSystemTest, TheSwitchOffSilencesTheDeviceAndOnBringsBackWhatStillPla
   const double onAt = static_cast<double>(on) / disk.Rate();
   EXPECT_EQ(audio_test::PeakBetween(out, disk.Rate(), 0, onAt), 0.0f);
   EXPECT_GT(audio_test::PeakBetween(out, disk.Rate(), onAt + 0.1, onAt + 0.4), 0.2f);
+}
+
+TEST_F(AudioSystemTest, ThePlayersVolumesScaleEffectsAndMusicApartWithoutChangingWhichVoicesPlay) {
+  AudioVoice v = Sys().Play(*clip, At({0, 0, 5}));
+  world.Step(kFrame);
+  const Vec2 full = Sys().Gains(v);
+  const float loudness = Sys().Loudness(v);
+  ASSERT_GT(full.x, 0);
+  Audio::SetEffectsVolume(0.5f);
+  world.Step(kFrame);
+  EXPECT_FLOAT_EQ(Sys().Gains(v).x, full.x * 0.5f);
+  EXPECT_FLOAT_EQ(Sys().Gains(v).y, full.y * 0.5f);
+  EXPECT_FLOAT_EQ(Sys().Loudness(v), loudness) << "the cap still ranks voices by their own volume";
+  Audio::SetEffectsVolume(7);
+  EXPECT_EQ(Audio::EffectsVolume(), 1.0f);
+  Audio::SetMusicVolume(-1);
+  EXPECT_EQ(Audio::MusicVolume(), 0.0f);
+}
+
+TEST_F(AudioSystemTest, MusicAtVolumeZeroIsSilentOnTheDeviceAndComesBackWhenRaised) {
+  audio_test::DiskAudio disk;
+  std::string error;
+  ASSERT_TRUE(disk.Open(&error)) << error;
+  MakeClips(1, 2.0f);
+  Audio::SetEffectsVolume(0);
+  Audio::SetMusicVolume(0);
+  Sys().PlayMusic(Clip(0), 0.5f, 0);
+  Sys().Play(*clip, At({0, 0, 5}));
+  for (int i = 0; i < 30; ++i) disk.StepInTime(world);
+  const uint64_t raised = disk.Now();
+  Audio::SetMusicVolume(1);
+  for (int i = 0; i < 30; ++i) disk.StepInTime(world);
+  const std::vector<float> out = disk.CloseAndRead();
+  const double raisedAt = static_cast<double>(raised) / disk.Rate();
+  EXPECT_EQ(audio_test::PeakBetween(out, disk.Rate(), 0, raisedAt), 0.0f) << "neither the effect nor the music is heard";
+  EXPECT_GT(audio_test::PeakBetween(out, disk.Rate(), raisedAt + 0.1, raisedAt + 0.4), 0.1f);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real menu and level screens on phone-shaped screens: every picture
 // and text of a panel fitted to the safe area lies inside it, the panels
-// fill it exactly, and the pause button, the strip, the joystick and the
-// result screen stay on the screen whatever its size, shape or insets.
+// fill it exactly, and the pause button, the strip, the joystick, the pause
+// and settings panels and the result screen stay on the screen whatever its
+// size, shape or insets, at normal and at large text.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,11 @@
 #include "game/flow/game_events_holder.h"
 #include "game/menu/page_swiper.h"
 #include "game/ui/new_joystick_handler.h"
+#include "game/ui/player_settings.h"
 #include "game/ui/safa_area.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/ui_float_text_presenter.h"
+#include "support/ui_pixels.h"
 
 namespace game {
 namespace {
@@ -57,6 +62,7 @@ class PhoneScreens : public ::testing::TestWithParam<PhoneScreen> {
     sb::InstallSceneBuilder(world);
   }
   void TearDown() override {
+    sb::Label::SetTextScale(1);
     sb::Screen::Reset();
     sb::Time::SetTimeScale(1);
     sb::Prefs::Close();
@@ -68,22 +74,8 @@ class PhoneScreens : public ::testing::TestWithParam<PhoneScreen> {
   }
   void Step(int frames = 1) { world.StepFrames(frames, kFrame); }
 
-  static sb::Canvas* RootCanvas(sb::Transform& t) {
-    sb::Canvas* found = nullptr;
-    for (sb::Transform* p = &t; p; p = p->Parent())
-      if (auto* c = p->GetGameObject().GetComponent<sb::Canvas>()) found = c;
-    return found;
-  }
-  // A UI element's rectangle in screen pixels (origin bottom-left).
-  static sb::Rect Pixels(sb::Transform& t) {
-    auto& rt = static_cast<sb::RectTransform&>(t);
-    return ToPixels(t, rt.CanvasRect());
-  }
-  static sb::Rect ToPixels(sb::Transform& t, const sb::Rect& canvasUnits) {
-    sb::Canvas* canvas = RootCanvas(t);
-    const float k = canvas ? canvas->ScaleFactor() : 1.0f;
-    return {canvasUnits.x * k, canvasUnits.y * k, canvasUnits.width * k, canvasUnits.height * k};
-  }
+  static sb::Rect Pixels(sb::Transform& t) { return testing_support::Pixels(t); }
+  static sb::Rect ToPixels(sb::Transform& t, const sb::Rect& canvasUnits) { return testing_support::ToPixels(t, canvasUnits); }
   // What a graphic draws: a label's text (its rect may be wider than the
   // words), an image's rect.
   static sb::Rect Drawn(sb::Transform& t, const sb::Graphic& g) {
@@ -154,46 +146,101 @@ class PhoneScreens : public ::testing::TestWithParam<PhoneScreen> {
       if (!row || Pixels(t).Contains(Pixels(*child).Center())) CheckInside(*child, safe, screen);
   }
 
+  // The settings panel, opened over the screen under way, keeps inside.
+  void CheckSettings(const char* screen) {
+    auto* settings = world.ActiveScene().FindObjectOfType<SettingsPanel>(true);
+    ASSERT_NE(settings, nullptr) << screen;
+    settings->Show();
+    Step(2);
+    EXPECT_GE(CheckSafeAreas(screen), 1) << screen;
+    settings->Hide();
+    Step();
+  }
+  sb::GameObject& Find(const std::string& path) {
+    sb::GameObject* go = world.ActiveScene().Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    return *go;
+  }
+  void Tap(sb::Vec2 at) {
+    world.GetInput().InjectPointerDown(at);
+    Step();
+    world.GetInput().InjectPointerUp(at);
+    Step();
+  }
+
+  // The menu with its settings, the fight, the pause screen with its
+  // settings and the result, each checked against the safe area.
+  void PlayThroughEveryScreen() {
+    EXPECT_EQ(sb::Screen::Width(), layout.width);
+    Load(0);
+    EXPECT_GE(CheckSafeAreas("menu"), 1);
+    CheckSettings("menu settings");
+
+    Load(1);
+    // The first touch starts the run; the gameplay screen slides in.
+    const sb::Vec2 middle = sb::Screen::SafeArea().Center();
+    world.GetInput().InjectPointerDown(middle);
+    Step();
+    world.GetInput().InjectPointerUp(middle);
+    Step(60);
+    // A finger in the middle of the screen: the joystick shows under it.
+    world.GetInput().InjectPointerDown(middle);
+    Step();
+    world.GetInput().InjectPointerMove(middle + sb::Vec2(0, 80));
+    Step();
+    auto* joystick = world.ActiveScene().FindObjectOfType<NewJoystickHandler>();
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_TRUE(joystick->IsVisible());
+    EXPECT_GE(CheckSafeAreas("fight"), 2) << "the gameplay screen and the joystick's area";
+    world.GetInput().InjectPointerUp(middle);
+    Step();
+    if (GetParam().insets.top > 0) {
+      // A touch in the notch's strip is off the joystick's area: no ring drawn under the notch.
+      const sb::Vec2 notch(sb::Screen::Width() * 0.5f, sb::Screen::Height() - GetParam().insets.top * 0.5f);
+      world.GetInput().InjectPointerDown(notch);
+      Step();
+      EXPECT_FALSE(joystick->IsVisible());
+      world.GetInput().InjectPointerUp(notch);
+      Step();
+    }
+
+    // The pause screen's panel, grown to its full size.
+    Tap(Pixels(Find("Level UI/Gameplay Canvas/Safe Area/Pause Button").GetTransform()).Center());
+    Step(40);
+    ASSERT_TRUE(Find("Level UI/Pause Canvas").ActiveInHierarchy());
+    CheckInside(Find("Level UI/Pause Canvas/Panel").GetTransform(), sb::Screen::SafeArea(), "pause");
+    CheckSettings("pause settings");
+    Tap(Pixels(Find("Level UI/Pause Canvas/Panel/Resume Button").GetTransform()).Center());
+    Step(40);
+
+    GameEventsHolder::Instance()->PlayerFinishedRaise();
+    Step(180);  // the result screen has counted up
+    EXPECT_GE(CheckSafeAreas("result"), 1);
+  }
+
   sb::World world;
   sb::ScreenLayout layout;
 };
 
-TEST_P(PhoneScreens, TheMenuTheFightAndTheResultKeepInsideTheSafeArea) {
-  EXPECT_EQ(sb::Screen::Width(), layout.width);
+TEST_P(PhoneScreens, TheMenuTheFightThePauseTheSettingsAndTheResultKeepInsideTheSafeArea) { PlayThroughEveryScreen(); }
+
+// Large text grows the labels where their rects have room (the menu's
+// title lines and the damage numbers among them) and every screen still
+// keeps inside.
+TEST_P(PhoneScreens, AtLargeTextEveryScreenStillKeepsInsideTheSafeArea) {
+  PlayerSettings::SetText(TextSize::Large);
   Load(0);
-  EXPECT_GE(CheckSafeAreas("menu"), 1);
-
-  Load(1);
-  // The first touch starts the run; the gameplay screen slides in.
-  const sb::Vec2 middle = sb::Screen::SafeArea().Center();
-  world.GetInput().InjectPointerDown(middle);
-  Step();
-  world.GetInput().InjectPointerUp(middle);
-  Step(60);
-  // A finger in the middle of the screen: the joystick shows under it.
-  world.GetInput().InjectPointerDown(middle);
-  Step();
-  world.GetInput().InjectPointerMove(middle + sb::Vec2(0, 80));
-  Step();
-  auto* joystick = world.ActiveScene().FindObjectOfType<NewJoystickHandler>();
-  ASSERT_NE(joystick, nullptr);
-  EXPECT_TRUE(joystick->IsVisible());
-  EXPECT_GE(CheckSafeAreas("fight"), 2) << "the gameplay screen and the joystick's area";
-  world.GetInput().InjectPointerUp(middle);
-  Step();
-  if (GetParam().insets.top > 0) {
-    // A touch in the notch's strip is off the joystick's area: no ring drawn under the notch.
-    const sb::Vec2 notch(sb::Screen::Width() * 0.5f, sb::Screen::Height() - GetParam().insets.top * 0.5f);
-    world.GetInput().InjectPointerDown(notch);
-    Step();
-    EXPECT_FALSE(joystick->IsVisible());
-    world.GetInput().InjectPointerUp(notch);
-    Step();
+  for (const char* path : {"Menu Canvas/Safe Area/Play Button/Label", "Menu Canvas/Safe Area/Mission/Text",
+                           "Settings Canvas/Safe Area/Panel/Title"}) {
+    const sb::Label* label = Find(path).GetComponent<sb::Label>();
+    ASSERT_NE(label, nullptr) << path;
+    EXPECT_GT(label->EffectiveSize(), label->Size() * 1.1f) << path;
   }
-
-  GameEventsHolder::Instance()->PlayerFinishedRaise();
-  Step(180);  // the result screen has counted up
-  EXPECT_GE(CheckSafeAreas("result"), 1);
+  PlayThroughEveryScreen();
+  auto* bar = world.ActiveScene().FindObjectOfType<UIFloatTextPresenter>(true);
+  ASSERT_NE(bar, nullptr);
+  for (sb::Label* number : bar->GetComponentsInChildren<sb::Label>(true))
+    EXPECT_FLOAT_EQ(number->EffectiveSize(), number->Size() * PlayerSettings::kLargeTextScale) << "a damage number";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PhoneScreens, ::testing::ValuesIn(kScreens),
