@@ -35,22 +35,31 @@ Plays Skybrawl in a window, or without one with --headless.
   --safe-area L,T,R,B  insets in pixels cut off the left, top, right and bottom edges
                        (a notch, rounded corners); the screens keep inside the rest
   --gles               draw with OpenGL ES 3.0 instead of OpenGL 3.3 core
+  --no-msaa            draw without 4x multisampling (stair-stepped edges, cheaper for a
+                       slow device); by default the window asks for it and does without
+                       when the driver refuses
   --content-dir DIR    read content files from DIR
   --check-content      check every content file and exit (non-zero on the first problem)
   --bake-nav DIR       bake every navigation surface the session uses afresh and write
                        the meshes into DIR, to be kept as content/nav (scripts/bake-nav)
+  --record FILE        also write this session's replay to FILE (the last 10 runs are
+                       kept as replays in the data folder's replays/ anyway)
+  --replay FILE        play a replay again, exactly, headless or in a window (Space
+                       or P pauses it there); prints the same summary lines
+  --replay-run N       with --replay: skip to the start of the file's run N
   --verbose            also print the social SDK's notices and the sound and window
                        libraries' own messages
   --help               show this text
 
-A headless run, or the autopilot in a window, prints one JSON line a run: level,
-ability, result (win, lose or timeout), seconds, kills, money, health (the
-fraction of the hero's health left), frames, and "player":"nobody" when no one
-played (no --bot, no --stand-still).
+Each run, headless, in a window or replayed, prints one JSON line: level,
+ability, result (win, lose, timeout, or leave: left through the pause menu),
+seconds, kills, money, health (the fraction of the hero's health left), frames,
+and "player":"nobody" when no one played (no --bot, no --stand-still).
 
 Exit codes: 0 the runs ended (a win or a loss, or nobody played until the limit);
 1 the content, the display or the screenshot file failed; 2 a bad flag or value;
-3 a player (--bot, --stand-still) whose run did not end in a win or a loss.
+3 a player (--bot, --stand-still) whose run did not end in a win or a loss;
+4 a --replay file damaged after its header, played up to the damage.
 
 Environment: SKYBRAWL_CONTENT is the content folder when --content-dir is not
 given; XDG_DATA_HOME (else $HOME/.local/share) holds the skybrawl data folder;
@@ -77,6 +86,25 @@ static bool ParseDouble(const std::string& s, double& out) {
   } catch (...) {
     return false;
   }
+}
+
+// A replay plays what its file holds: the flags that would shape a new
+// session (where it starts, who plays, what it saves) have no place beside it.
+static bool CheckReplayFlags(const std::vector<std::string>& args, const Options& o, std::string& error) {
+  if (o.replayRun > 0 && o.replay.empty()) {
+    error = "--replay-run goes with --replay FILE";
+    return false;
+  }
+  if (o.replay.empty()) return true;
+  for (const char* flag : {"--record", "--level", "--ability", "--seed", "--data-dir", "--reset-progress", "--bot",
+                           "--stand-still", "--runs", "--max-seconds", "--render-fps", "--bake-nav", "--check-content"}) {
+    for (const std::string& a : args)
+      if (a == flag) {
+        error = std::string("--replay plays what its file holds; ") + flag + " cannot go with it";
+        return false;
+      }
+  }
+  return true;
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -150,6 +178,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.runs = static_cast<int>(n);
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return false;
+    } else if (a == "--replay-run") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 1000000, n)) {
+        error = "--replay-run expects a run number from 1 up, got '" + v + "'";
+        return false;
+      }
+      o.replayRun = static_cast<int>(n);
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
     } else if (a == "--frames") {
@@ -174,6 +213,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return false;
   }
   if (!CheckScreenFlags(o.screen, error)) return false;
+  if (!CheckReplayFlags(args, o, error)) return false;
   if (o.frames > 0 && o.screenshot.empty()) {
     error = "--frames goes with --screenshot FILE";
     return false;

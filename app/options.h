@@ -29,6 +29,9 @@ struct Options {
   bool verbose = false;        // social notices and the libraries' own messages on stderr
   int renderFps = 0;           // headless: feed input at this display rate (0: every step)
   ScreenFlags screen;          // --window, --safe-area, --gles
+  std::string record;          // write the session's replay to this file
+  std::string replay;          // play this replay file instead of a new session
+  int replayRun = 0;           // with --replay: show from the start of this run (1 = the first); 0: all
 };
 
 // Parses argv; on a bad flag returns false and sets error to a message for the user.

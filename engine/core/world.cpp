@@ -100,6 +100,7 @@ void World::RunFixedSteps() {
 
 void World::Step(float unscaledDelta) {
   _current = this;
+  if (_tap) _tap->BeforeStep(*this);
   Time::BeginFrame(unscaledDelta);
   _input.BeginFrame();
   ApplyPendingLoad();
@@ -149,6 +150,7 @@ void World::RunDelayedCalls() {
 }
 
 void World::SetApplicationPaused(bool paused) {
+  if (_tap) _tap->OnApplicationPause(*this, paused);
   _persistent->NotifyApplicationPause(paused);
   _active->NotifyApplicationPause(paused);
 }

@@ -19,6 +19,17 @@
 namespace sb {
 
 class Component;
+class World;
+
+// Sees every step begin, before the step applies what was fed to Input, and
+// every change of the app's pause: the seam a replay records and plays at,
+// whichever loop (a window, headless, a browser's frames) drives the world.
+class StepTap {
+ public:
+  virtual ~StepTap() = default;
+  virtual void BeforeStep(World& world) = 0;
+  virtual void OnApplicationPause(World&, bool) {}
+};
 
 // Builds a scene by build index; set by the data layer (content/build.json).
 using SceneBuilder = std::function<bool(Scene& scene, int buildIndex, std::string& error)>;
@@ -70,6 +81,9 @@ class World {
 
   // App focus changes (OnApplicationPause on every component).
   void SetApplicationPaused(bool paused);
+  // At most one tap; null removes it. The tap must outlive its use.
+  void SetStepTap(StepTap* tap) { _tap = tap; }
+  StepTap* GetStepTap() const { return _tap; }
   bool InFixedStep() const { return _inFixed; }
   int FixedStepsLastFrame() const { return _fixedStepsLastFrame; }
 
@@ -95,6 +109,7 @@ class World {
   RoutineSystem _routines;
   Input _input;
   SceneBuilder _builder;
+  StepTap* _tap = nullptr;
   std::vector<DelayedCall> _delayed;
   int _pendingLoad = -1;
   std::string _lastLoadError;

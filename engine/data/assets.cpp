@@ -39,17 +39,17 @@ std::string Assets::Resolve(std::string_view contentPath) {
   return (fs::path(ContentRoot()) / p).string();
 }
 
-std::unordered_map<std::string, std::unique_ptr<Object>>& Assets::Store() {
+Assets::AssetMap& Assets::Store() {
   // Never destroyed: the assets go with the process's memory at exit rather
   // than one by one (a prefab's tree, a sound's samples: milliseconds at the
   // end of every run), and nothing torn down at exit finds an asset gone.
   // Clear() still frees them where a program needs to.
-  static auto* store = new std::unordered_map<std::string, std::unique_ptr<Object>>();
+  static auto* store = new AssetMap();
   return *store;
 }
 
 Object* Assets::Find(std::string_view path) {
-  auto it = Store().find(std::string(path));
+  auto it = Store().find(path);
   return it == Store().end() ? nullptr : it->second.get();
 }
 

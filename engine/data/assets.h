@@ -66,7 +66,14 @@ class Assets {
   static void Clear();
 
  private:
-  static std::unordered_map<std::string, std::unique_ptr<Object>>& Store();
+  // Looked up by a view of the path, without building a string of it (a
+  // primitive mesh is found by its long key whenever a model is created).
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+  };
+  using AssetMap = std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>>;
+  static AssetMap& Store();
 };
 
 }  // namespace sb

@@ -112,12 +112,18 @@ class Event {
   void operator()(Args... args) { Invoke(args...); }
 
  private:
+  // The bytes of an owner and a method, held in place: a handler removed in
+  // the middle of a fight (a marker's target dies) builds nothing to find it.
+  struct MethodId {
+    unsigned char bytes[4 * sizeof(void*)] = {};
+    bool operator==(const MethodId& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
+  };
   struct Entry {
     std::function<void(Args...)> fn;
     std::shared_ptr<LifeToken> life;
     bool hasOwner = false;
     uint64_t id = 0;
-    std::vector<unsigned char> key;
+    MethodId key;
   };
 
   template <class O>
@@ -130,10 +136,11 @@ class Event {
   }
 
   template <class O, class M>
-  static std::vector<unsigned char> MethodKey(O* owner, M method) {
-    std::vector<unsigned char> k(sizeof(owner) + sizeof(method));
-    std::memcpy(k.data(), &owner, sizeof(owner));
-    std::memcpy(k.data() + sizeof(owner), &method, sizeof(method));
+  static MethodId MethodKey(O* owner, M method) {
+    static_assert(sizeof(owner) + sizeof(method) <= sizeof(MethodId::bytes), "a method pointer this wide needs a wider key");
+    MethodId k;
+    std::memcpy(k.bytes, &owner, sizeof(owner));
+    std::memcpy(k.bytes + sizeof(owner), &method, sizeof(method));
     return k;
   }
 

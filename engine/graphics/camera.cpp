@@ -43,6 +43,24 @@ static Mat4 CameraToWorld(const Transform& t) {
   return m;
 }
 
+const Mat4& Camera::WorldToCamera() const {
+  const Transform& t = GetTransform();
+  if (const uint32_t version = t.Version(); !_worldToCameraValid || version != _worldToCameraVersion) {
+    _worldToCamera = glm::inverse(CameraToWorld(t));
+    _worldToCameraVersion = version;
+    _worldToCameraValid = true;
+  }
+  return _worldToCamera;
+}
+
+float Camera::TanHalfFov() const {
+  if (_fieldOfView != _tanHalfFov) {
+    _tanHalf = std::tan(_fieldOfView * kDeg2Rad * 0.5f);
+    _tanHalfFov = _fieldOfView;
+  }
+  return _tanHalf;
+}
+
 Mat4 Camera::ViewMatrix() const {
   // Our camera looks down its +z; GL's eye space looks down -z. Flipping z
   // here (a reflection) keeps +x on the right of the picture.
@@ -55,8 +73,8 @@ Mat4 Camera::ProjectionMatrix() const {
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-  Vec3 local = Vec3(glm::inverse(CameraToWorld(GetTransform())) * Vec4(world, 1));
-  float tanHalf = std::tan(_fieldOfView * kDeg2Rad * 0.5f);
+  Vec3 local = Vec3(WorldToCamera() * Vec4(world, 1));
+  float tanHalf = TanHalfFov();
   float z = local.z;
   // Same as projecting through ViewProjection, but without the near/far
   // terms, so points outside the clip range still map sensibly.

@@ -68,6 +68,17 @@ class Camera : public Component {
   static void Reflect(TypeBuilder<Camera>& t);
 
  private:
+  // The inverse of the camera's unscaled pose, worked out again only when
+  // the pose may have moved: a screen marker for each of a crowd's enemies
+  // projects through it every frame.
+  const Mat4& WorldToCamera() const;
+  // tan(half the field of view), for the field of view it was worked out for.
+  float TanHalfFov() const;
+  mutable Mat4 _worldToCamera{1};
+  mutable uint32_t _worldToCameraVersion = 0;
+  mutable bool _worldToCameraValid = false;
+  mutable float _tanHalf = 0, _tanHalfFov = -1;
+
   float _fieldOfView = 60.0f;
   float _near = 0.3f;
   float _far = 1000.0f;

@@ -18,6 +18,15 @@ std::unique_ptr<Material> Material::Clone() const {
   return m;
 }
 
+void Material::CopyPropertiesFrom(const Material& other) {
+  if (&other == this) return;
+  _shader = other._shader;
+  _renderQueue = other._renderQueue;
+  _floats = other._floats;
+  _colors = other._colors;
+  _textures = other._textures;
+}
+
 BlendMode Material::Blend() const {
   switch (_shader) {
     case ShaderKind::Transparent: return BlendMode::Alpha;
@@ -140,7 +149,9 @@ static bool ReadMaterialFile(Object& obj, const Json& j, ReadContext& ctx) {
             else if (path == "builtin/Stripes") tex = Texture::Stripes();
             else if (path == "builtin/SoftDot") tex = Texture::SoftDot();
             else if (path == "builtin/Noise") tex = Texture::Noise();
-            else return ctx.FailMessage("unknown texture '" + Shorten(path) + "' (textures are builtin/White, Stripes, SoftDot, Noise)");
+            else if (path == "builtin/Glow") tex = Texture::Glow();
+            else return ctx.FailMessage("unknown texture '" + Shorten(path) +
+                                        "' (textures are builtin/White, Stripes, SoftDot, Noise, Glow)");
             m.SetTexture(p.key(), tex);
           }
         }

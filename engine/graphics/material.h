@@ -42,6 +42,9 @@ class Material : public Asset {
   explicit Material(ShaderKind shader, Color color = Color::White());
   // A copy with the same shader and properties, named "<name> (Instance)".
   std::unique_ptr<Material> Clone() const;
+  // Takes other's shader and properties (not its name), reusing this
+  // material's room where the two have the same properties.
+  void CopyPropertiesFrom(const Material& other);
 
   ShaderKind Shader() const { return _shader; }
   void SetShader(ShaderKind s) { _shader = s; }

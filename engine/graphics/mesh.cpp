@@ -291,11 +291,11 @@ std::unique_ptr<Mesh> Mesh::Create(const PrimitiveDesc& d) {
   return CreateBox(d.size);
 }
 
-Mesh* Mesh::Kept(const std::string& path, const PrimitiveDesc& d) {
+Mesh* Mesh::Kept(std::string_view path, const PrimitiveDesc& d) {
   if (auto* m = dynamic_cast<Mesh*>(Assets::Find(path))) return m;
   auto mesh = Create(d);
-  mesh->SetName(path);
-  return static_cast<Mesh*>(Assets::Add(path, std::move(mesh)));
+  mesh->SetName(std::string(path));
+  return static_cast<Mesh*>(Assets::Add(std::string(path), std::move(mesh)));
 }
 
 Mesh* Mesh::Builtin(PrimitiveShape shape) {

@@ -104,7 +104,7 @@ class Mesh : public Asset {
 
  private:
   // The mesh kept in Assets under path, built from d the first time.
-  static Mesh* Kept(const std::string& path, const PrimitiveDesc& d);
+  static Mesh* Kept(std::string_view path, const PrimitiveDesc& d);
 
   std::vector<BlendShape> _blendShapes;
   Bounds _bounds;

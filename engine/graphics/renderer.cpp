@@ -7,14 +7,22 @@ namespace sb {
 
 Renderer::~Renderer() = default;
 
-Material* Renderer::GetMaterial() {
-  if (_slots.empty()) _slots.push_back({Ref<Material>(Material::Default()), nullptr});
-  Slot& s = _slots[0];
+Material* Renderer::InstanceOf(Slot& s) {
   if (!s.instance) {
-    Material* shared = s.shared ? s.shared.Get() : Material::Default();
-    s.instance = shared->Clone();
+    const Material* shared = s.shared ? s.shared.Get() : Material::Default();
+    if (s.spare) {
+      s.instance = std::move(s.spare);
+      s.instance->CopyPropertiesFrom(*shared);
+    } else {
+      s.instance = shared->Clone();
+    }
   }
   return s.instance.get();
+}
+
+Material* Renderer::GetMaterial() {
+  if (_slots.empty()) _slots.push_back({Ref<Material>(Material::Default()), nullptr, nullptr});
+  return InstanceOf(_slots[0]);
 }
 
 Material* Renderer::GetSharedMaterial() const {
@@ -27,27 +35,43 @@ void Renderer::SetSharedMaterial(Material* material) {
   // A new shared material replaces any instance made from the old one.
   _slots[0].shared = material;
   _slots[0].instance.reset();
+  _slots[0].spare.reset();
 }
 
 std::vector<Material*> Renderer::GetMaterials() {
-  if (_slots.empty()) GetMaterial();
   std::vector<Material*> out;
-  for (Slot& s : _slots) {
-    if (!s.instance) s.instance = (s.shared ? s.shared.Get() : Material::Default())->Clone();
-    out.push_back(s.instance.get());
-  }
+  AppendMaterials(out);
   return out;
+}
+
+void Renderer::AppendMaterials(std::vector<Material*>& out) {
+  if (_slots.empty()) GetMaterial();
+  for (size_t i = 0; i < _slots.size(); ++i) out.push_back(InstanceOf(_slots[i]));
+}
+
+void Renderer::FillSlots() {
+  if (!_slots.empty() || _materials.empty()) return;
+  // Straight from the list, without a temporary one (a pooled effect's
+  // first play runs this in the middle of a fight).
+  _slots.reserve(_materials.size());
+  for (auto& r : _materials) _slots.push_back({Ref<Material>(r.Get()), nullptr, nullptr});
+}
+
+void Renderer::PrepareMaterialInstances() {
+  FillSlots();
+  for (size_t i = 0; i < _slots.size(); ++i)
+    if (Slot& s = _slots[i]; !s.instance && !s.spare) s.spare = (s.shared ? s.shared.Get() : Material::Default())->Clone();
 }
 
 std::vector<Material*> Renderer::GetSharedMaterials() const {
   std::vector<Material*> out;
-  for (const Slot& s : _slots) out.push_back(s.shared.Get());
+  for (size_t i = 0; i < _slots.size(); ++i) out.push_back(_slots[i].shared.Get());
   return out;
 }
 
 void Renderer::SetSharedMaterials(const std::vector<Material*>& materials) {
   _slots.clear();
-  for (Material* m : materials) _slots.push_back({Ref<Material>(m), nullptr});
+  for (Material* m : materials) _slots.push_back({Ref<Material>(m), nullptr, nullptr});
 }
 
 const Material& Renderer::DrawnMaterial(size_t i) const {
@@ -59,12 +83,7 @@ const Material& Renderer::DrawnMaterial(size_t i) const {
 }
 
 void Renderer::OnEnable() {
-  if (_slots.empty() && !_materials.empty()) {
-    // Straight from the list, without a temporary one (a pooled effect's
-    // first play runs this in the middle of a fight).
-    _slots.reserve(_materials.size());
-    for (auto& r : _materials) _slots.push_back({Ref<Material>(r.Get()), nullptr});
-  }
+  FillSlots();
   GetScene().GetSystem<RenderList>().Add(this);
 }
 

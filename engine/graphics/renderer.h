@@ -26,12 +26,24 @@ class Renderer : public Component {
   void SetSharedMaterial(Material* material);
   // Every slot (one per sub-mesh for mesh renderers; usually one).
   std::vector<Material*> GetMaterials();
+  // The same instances appended to out, which keeps its room between calls.
+  void AppendMaterials(std::vector<Material*>& out);
+  // Builds this renderer's own instances now, for an effect that will ask
+  // for them in the middle of a fight, without drawing them: the renderer
+  // keeps drawing the shared materials (and batching with its likes) until
+  // GetMaterial(s) hands the instances out, brought up to date with the
+  // shared materials then.
+  void PrepareMaterialInstances();
   std::vector<Material*> GetSharedMaterials() const;
   void SetSharedMaterials(const std::vector<Material*>& materials);
   size_t MaterialCount() const { return _slots.size(); }
   // The material drawn in slot i: the instance if there is one, else the shared one, else the default.
   const Material& DrawnMaterial(size_t i = 0) const;
 
+  // White mixed over the drawn colour, 0 (none) to 1 (all white): a hit's
+  // flash, set by the game each frame it fades; no material instance needed.
+  float Flash() const { return _flash; }
+  void SetFlash(float amount) { _flash = amount < 0 ? 0 : amount > 1 ? 1 : amount; }
   bool CastShadows() const { return _castShadows; }
   void SetCastShadows(bool on) { _castShadows = on; }
   bool ReceiveShadows() const { return _receiveShadows; }
@@ -48,10 +60,43 @@ class Renderer : public Component {
   struct Slot {
     Ref<Material> shared;
     std::unique_ptr<Material> instance;
+    std::unique_ptr<Material> spare;  // made ahead by PrepareMaterialInstances
   };
-  std::vector<Slot> _slots;
+  // The slot's instance, made (or taken from its spare) on first use.
+  static Material* InstanceOf(Slot& s);
+  void FillSlots();
+  // The slots, the first held in place: most renderers have one material,
+  // and a model shown for the first time in the middle of a fight (a
+  // ragdoll at a death) then builds no list for it.
+  class SlotList {
+   public:
+    bool empty() const { return _count == 0; }
+    size_t size() const { return _count; }
+    Slot& operator[](size_t i) { return i == 0 ? _first : _more[i - 1]; }
+    const Slot& operator[](size_t i) const { return i == 0 ? _first : _more[i - 1]; }
+    void push_back(Slot s) {
+      if (_count++ == 0) _first = std::move(s);
+      else _more.push_back(std::move(s));
+    }
+    void emplace_back() { push_back(Slot{}); }
+    void reserve(size_t n) {
+      if (n > 1) _more.reserve(n - 1);
+    }
+    void clear() {
+      _first = Slot{};
+      _more.clear();
+      _count = 0;
+    }
+
+   private:
+    Slot _first;
+    std::vector<Slot> _more;
+    size_t _count = 0;
+  };
+  SlotList _slots;
   bool _castShadows = true;
   bool _receiveShadows = true;
+  float _flash = 0;
   std::vector<Ref<Material>> _materials;  // as read from content files
 };
 

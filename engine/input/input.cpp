@@ -3,19 +3,28 @@
 namespace sb {
 
 void Input::InjectPointerDown(Vec2 p) {
+  if (_observer) _observer({FedInput::Type::Down, p});
   _pendingPosition = p;
   _queue.push_back({EvType::Down, p, Key::Count});
 }
 void Input::InjectPointerMove(Vec2 p) {
+  if (_observer) _observer({FedInput::Type::Move, p});
   _pendingPosition = p;
   _queue.push_back({EvType::Move, p, Key::Count});
 }
 void Input::InjectPointerUp(Vec2 p) {
+  if (_observer) _observer({FedInput::Type::Up, p});
   _pendingPosition = p;
   _queue.push_back({EvType::Up, p, Key::Count});
 }
-void Input::InjectKeyDown(Key k) { _queue.push_back({EvType::KeyDown, {}, k}); }
-void Input::InjectKeyUp(Key k) { _queue.push_back({EvType::KeyUp, {}, k}); }
+void Input::InjectKeyDown(Key k) {
+  if (_observer) _observer({FedInput::Type::KeyDown, {}, k});
+  _queue.push_back({EvType::KeyDown, {}, k});
+}
+void Input::InjectKeyUp(Key k) {
+  if (_observer) _observer({FedInput::Type::KeyUp, {}, k});
+  _queue.push_back({EvType::KeyUp, {}, k});
+}
 
 void Input::BeginFrame() {
   _pressed = _released = false;

@@ -6,6 +6,7 @@
 // pointer press or release a frame (the rest waits for the next frame).
 
 #include <bitset>
+#include <functional>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -16,6 +17,14 @@ enum class Key : int {
   Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, Alpha0,
   Left, Right, Up, Down, Space, Escape, Enter, F3, F11, M, P, R, S,
   Count
+};
+
+// One injection call, as a recorder sees it.
+struct FedInput {
+  enum class Type { Down, Move, Up, KeyDown, KeyUp };
+  Type type;
+  Vec2 position{0};  // pointer calls
+  Key key = Key::Count;  // key calls
 };
 
 class Input {
@@ -44,6 +53,8 @@ class Input {
   void BeginFrame();
   // Forget everything (scene tests start from a clean slate).
   void Reset();
+  // Told of every injection call as it is made (a replay's recorder); empty removes it.
+  void SetFeedObserver(std::function<void(const FedInput&)> observer) { _observer = std::move(observer); }
 
  private:
   enum class EvType { Down, Move, Up, KeyDown, KeyUp };
@@ -53,6 +64,7 @@ class Input {
     Key key;
   };
   std::vector<Ev> _queue;
+  std::function<void(const FedInput&)> _observer;
   Vec2 _pendingPosition{0};
   Vec2 _position{0};
   bool _held = false, _pressed = false, _released = false;

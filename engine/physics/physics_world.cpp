@@ -706,6 +706,9 @@ struct PhysicsWorld::Impl {
   std::vector<RaycastHit> sweepHits;
 
   uint64_t syncedChangeCount = ~0ull;
+  // The last partial sync: the change count it left and the layers it covered.
+  uint64_t partlySyncedChangeCount = ~0ull;
+  LayerMask partlySyncedLayers;
 
   // What SyncTransforms looks at: the bodies and colliders that are not
   // parked carry a watch on their transforms, and a sync visits only those
@@ -734,7 +737,10 @@ struct PhysicsWorld::Impl {
   void Detach(detail::SyncWatch& w) {
     if (w.on) w.on->RemoveWatch(&w);
     w.queue = nullptr;
-    if (w.queued) moved.erase(std::find(moved.begin(), moved.end(), &w));
+    if (w.queued) {
+      if (auto it = std::find(moved.begin(), moved.end(), &w); it != moved.end()) moved.erase(it);
+      else waiting.erase(std::find(waiting.begin(), waiting.end(), &w));
+    }
     if (w.polled) polled.erase(std::find(polled.begin(), polled.end(), &w));
     w.queued = w.polled = false;
   }
@@ -789,6 +795,33 @@ struct PhysicsWorld::Impl {
     childObject.setUserIndex(kQueryObject);
     dbvtStack.reserve(128);
   }
+
+  // Moves on whenever an object's layer, the world's members or a body's
+  // colliders may have changed: what a watch stands for is then measured again.
+  uint32_t childrenChanges = 0;
+  uint32_t LayersKey() const { return GameObject::LayerChanges() + membership + childrenChanges; }
+  // Whether a query of these layers could meet what a watch stands for: a
+  // collider of them, or a body with one among its colliders.
+  bool Meets(detail::SyncWatch& w, LayerMask layers) const {
+    if (const uint32_t key = LayersKey(); w.layersKey != key) {
+      w.layersKey = key;
+      w.layers = 0;
+      const Rigidbody* rb = w.body;
+      if (!rb && w.collider) {
+        if (w.collider->_childIndex < 0 || !w.collider->_body) w.layers = LayerMask::Of(w.collider->GetGameObject().Layer()).bits;
+        else rb = w.collider->_body;
+      }
+      if (rb)
+        for (const Collider* c : rb->_colliders) w.layers |= LayerMask::Of(c->GetGameObject().Layer()).bits;
+      else if (!w.collider) w.layers = ~0u;
+    }
+    return (w.layers & layers.bits) != 0;
+  }
+  // What partial syncs left queued: none of it meets waitingLayers, as of
+  // waitingKey.
+  std::vector<detail::SyncWatch*> waiting;
+  LayerMask waitingLayers;
+  uint32_t waitingKey = 0;
 
   static const btCompoundShape* CompoundOf(const Rigidbody& rb) { return rb._bullet->compound.get(); }
   static btTransform ShapeOffsetOf(const Rigidbody& rb) { return ToBt(rb._shapeOffsetPosition, rb._shapeOffsetRotation); }
@@ -928,6 +961,7 @@ void PhysicsWorld::Impl::RemoveChild(Collider& c) {
     rb._colliders[c._childIndex]->_childIndex = c._childIndex;
   }
   rb._colliders.pop_back();
+  ++childrenChanges;
   rb._bullet->compound->recalculateLocalAabb();
   c._childIndex = -1;
 }
@@ -939,6 +973,7 @@ void PhysicsWorld::Impl::AddChild(Collider& c, Rigidbody& rb) {
   c._childIndex = rb._bullet->compound->getNumChildShapes();
   rb._bullet->compound->addChildShape(LocalPoseInBody(rb, p, q), c._bullet->shape.get());
   rb._colliders.push_back(&c);
+  ++childrenChanges;
   c._seenVersion = c.GetTransform().Version();
 }
 
@@ -1270,6 +1305,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     c->_body = nullptr;
   }
   rb._colliders.clear();
+  ++m.childrenChanges;
   rb._bullet->body.reset();
   rb._bullet->compound.reset();
   rb._world = nullptr;
@@ -1295,20 +1331,52 @@ void PhysicsWorld::Refresh(CharacterJoint& j) { j.MarkDirty(); }
 
 // ---- stepping -------------------------------------------------------------
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms() { SyncTransforms(LayerMask::All()); }
+
+void PhysicsWorld::SyncTransforms(LayerMask layers) {
   Impl& m = *_impl;
-  if (m.syncedChangeCount == Transform::ChangeCount()) return;
+  const uint64_t changes = Transform::ChangeCount();
+  if (m.syncedChangeCount == changes) return;
+  const bool all = layers == LayerMask::All();
+  if (!all && m.partlySyncedChangeCount == changes && m.waitingKey == m.LayersKey() &&
+      (layers.bits & ~m.partlySyncedLayers.bits) == 0)
+    return;
   m.RefreshLive();
   // What moved, as bodies (a collider of a body's compound stands for its
   // body) and colliders of their own, each once and in registration order.
-  m.draining.swap(m.moved);
+  // A partial sync takes what the layers can meet and leaves the rest
+  // queued, in the order they came.
+  if (all) {
+    m.draining.swap(m.moved);
+    m.draining.insert(m.draining.end(), m.waiting.begin(), m.waiting.end());
+    m.waiting.clear();
+  } else {
+    // Only what came since the last partial sync, unless these layers
+    // reach further than that one's or some layer changed meanwhile.
+    const uint32_t key = m.LayersKey();
+    if ((layers.bits & ~m.waitingLayers.bits) != 0 || m.waitingKey != key) {
+      size_t kept = 0;
+      for (detail::SyncWatch* w : m.waiting) {
+        if (m.Meets(*w, layers)) m.draining.push_back(w);
+        else m.waiting[kept++] = w;
+      }
+      m.waiting.resize(kept);
+    }
+    for (detail::SyncWatch* w : m.moved) {
+      if (m.Meets(*w, layers)) m.draining.push_back(w);
+      else m.waiting.push_back(w);
+    }
+    m.moved.clear();
+    m.waitingLayers = layers;
+    m.waitingKey = key;
+  }
   for (detail::SyncWatch* w : m.draining) w->queued = false;
   // A follower whose version stands where the last sync left it has not
   // moved, nor has anything above it or that it follows: there is nothing
   // to place or measure. Queries sync many times a frame, and a crowd's
   // weapons and hands follow bones.
   for (detail::SyncWatch* w : m.polled)
-    if (w->on && w->on->Version() != w->polledAt) m.draining.push_back(w);
+    if (w->on && (all || m.Meets(*w, layers)) && w->on->Version() != w->polledAt) m.draining.push_back(w);
   m.syncBodies.clear();
   m.syncColliders.clear();
   for (detail::SyncWatch* w : m.draining) {
@@ -1389,7 +1457,12 @@ void PhysicsWorld::SyncTransforms() {
     c->_bullet->object->setWorldTransform(ToBt(p, q));
     m.world.updateSingleAabb(c->_bullet->object.get());
   }
-  m.syncedChangeCount = Transform::ChangeCount();
+  if (all) {
+    m.syncedChangeCount = Transform::ChangeCount();
+  } else {
+    m.partlySyncedChangeCount = Transform::ChangeCount();
+    m.partlySyncedLayers = layers;
+  }
 }
 
 void PhysicsWorld::Run(Phase phase, float dt) {
@@ -1778,7 +1851,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   hit = RaycastHit{};
   Vec3 dir = SafeNormalize(direction);
   if (dir == Vec3(0) || !(maxDistance > 0)) return false;
-  SyncTransforms();
+  SyncTransforms(mask);
   const float length = std::min(maxDistance, kMaxQueryDistance);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayCallback cb;

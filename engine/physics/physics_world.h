@@ -77,6 +77,11 @@ class PhysicsWorld : public System {
 
   // Brings Bullet's poses up to the transforms now (queries do it themselves).
   void SyncTransforms();
+  // The same for what a query of these layers can meet: the bodies and
+  // colliders of other layers that moved stay waiting for the next wider
+  // sync (at the latest the step's). A sight ray that cannot hit the crowd
+  // does not bring the whole crowd up to date.
+  void SyncTransforms(LayerMask layers);
 
   // Pairs touching after the last step, and fixed steps run so far.
   size_t TouchingPairCount() const;

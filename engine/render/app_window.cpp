@@ -31,6 +31,7 @@ namespace sb {
 namespace {
 
 bool gQuit = false;
+bool gReplayEnded = false;
 
 bool MapKey(SDL_Scancode sc, Key& out) {
   switch (sc) {
@@ -77,6 +78,7 @@ bool WritePng(const std::string& path, int w, int h) {
 }  // namespace
 
 void RequestQuit() { gQuit = true; }
+void ShowReplayEnded() { gReplayEnded = true; }
 
 namespace {
 
@@ -96,7 +98,10 @@ bool HasRealVideoDriver(std::string& error) {
   return true;
 }
 
-void RequestContext(bool gles) {
+// samples 0 asks for a single-sampled framebuffer.
+void RequestContext(bool gles, int samples) {
+  Sdl().GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  Sdl().GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
   Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
   Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -108,6 +113,8 @@ void RequestContext(bool gles) {
 struct GlWindow {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+
+  int samples = 0;  // multisampling the context gave (0: none)
 
   bool Open(const WindowOptions& options, bool gles, const char* profileName) {
     if (std::string error; !LoadSdl(&error)) {
@@ -123,21 +130,35 @@ struct GlWindow {
       Sdl().Quit();
       return false;
     }
-    RequestContext(gles);
+    // A display or driver without multisampled framebuffers refuses the
+    // window or the context; the game then draws without, rather than not at all.
+    if (options.msaaSamples > 0 && TryOpen(options, gles, options.msaaSamples)) {
+      // What the driver made of the request, from the framebuffer itself.
+      GLint got = 0;
+      glGetIntegerv(GL_SAMPLES, &got);
+      samples = got;
+      return true;
+    }
+    if (options.msaaSamples > 0)
+      Log::Info(std::to_string(options.msaaSamples) + "x multisampling not offered (" + Sdl().GetError() +
+                "); drawing without");
+    if (TryOpen(options, gles, 0)) return true;
+    std::fprintf(stderr, "skybrawl: cannot open a window with an %s context: %s\n", profileName, Sdl().GetError());
+    Sdl().Quit();
+    return false;
+  }
+
+  bool TryOpen(const WindowOptions& options, bool gles, int msaa) {
+    RequestContext(gles, msaa);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen || kPhoneBuild) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = Sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
-    if (!window) {
-      std::fprintf(stderr, "skybrawl: cannot open a window: %s\n", Sdl().GetError());
-      Sdl().Quit();
-      return false;
-    }
+                                options.height, flags);
+    if (!window) return false;
     context = Sdl().GL_CreateContext(window);
     if (!context) {
-      std::fprintf(stderr, "skybrawl: cannot create an %s context: %s\n", profileName, Sdl().GetError());
       Sdl().DestroyWindow(window);
-      Sdl().Quit();
+      window = nullptr;
       return false;
     }
     return true;
@@ -228,6 +249,7 @@ class WindowLoop {
   }
 
   void HandleEvent(const SDL_Event& e) {
+    if (_options.replay) return HandleReplayEvent(e);
     switch (e.type) {
       case SDL_QUIT:
       case SDL_APP_TERMINATING: gQuit = true; break;
@@ -285,6 +307,43 @@ class WindowLoop {
     }
   }
 
+  // A replay's world hears only its recording: of the devices, the keys
+  // work the player (pause, one step) and the window (fullscreen, times).
+  void HandleReplayEvent(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: gQuit = true; break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: _background = true; break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        _background = false;
+        _last = std::chrono::steady_clock::now();
+        _accumulator = 0;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (gReplayEnded) gQuit = true;
+        break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_F11) {
+          _fullscreen = !_fullscreen;
+          Sdl().SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (sc == SDL_SCANCODE_F3) {
+          _overlay = !_overlay;
+        } else if (sc == SDL_SCANCODE_SPACE || sc == SDL_SCANCODE_P) {
+          _replayPaused = !_replayPaused;
+        } else if (sc == SDL_SCANCODE_RIGHT && _replayPaused) {
+          _stepOnce = true;
+        } else if (sc == SDL_SCANCODE_ESCAPE && gReplayEnded) {
+          gQuit = true;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
   void HandleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     const bool down = key.type == SDL_KEYDOWN;
@@ -312,9 +371,15 @@ class WindowLoop {
     const auto simStart = std::chrono::steady_clock::now();
     auto step = [&] {
       if (_perStepHook) _perStepHook();
+      // The hook of a replay may find the recording over: nothing more is stepped.
+      if (_options.replay && gReplayEnded) return;
       _world.Step(static_cast<float>(kStep));
     };
-    if (_screenshot) {
+    if (_options.replay && (_replayPaused || gReplayEnded)) {
+      if (_stepOnce && !gReplayEnded) step();
+      _stepOnce = false;
+      _accumulator = 0;
+    } else if (_screenshot) {
       step();
     } else {
       _accumulator = std::min(_accumulator + elapsed, kStep * 5);
@@ -327,8 +392,14 @@ class WindowLoop {
   }
 
   void ShowOverlay() {
+    std::string label;
+    if (_options.replay)
+      label = gReplayEnded    ? "REPLAY - the end (click or Escape to close)\n"
+              : _replayPaused ? "REPLAY - paused (Space: play, Right: one step)\n"
+                              : "REPLAY (Space: pause)\n";
     if (!_overlay) {
-      _renderer.SetOverlayText("");
+      if (!label.empty()) label.pop_back();
+      _renderer.SetOverlayText(label);
       return;
     }
     const RenderStats& st = _renderer.Stats();
@@ -336,7 +407,8 @@ class WindowLoop {
     std::snprintf(text, sizeof text, "frame %.2f ms (%.0f fps)\nsim %.2f ms\ndraws %d  tris %d\nparticles %d",
                   _frameMsAvg, _frameMsAvg > 0 ? 1000.0 / _frameMsAvg : 0.0, _simMsAvg, st.drawCalls, st.triangles,
                   st.particles);
-    _renderer.SetOverlayText(text);
+    if (label.empty()) _renderer.SetOverlayText(text);
+    else _renderer.SetOverlayText(label + text);
   }
 
   int TakeScreenshot() {
@@ -361,6 +433,7 @@ class WindowLoop {
   bool _overlay;
   bool _fullscreen;
   bool _background = false;
+  bool _replayPaused = false, _stepOnce = false;
   int _pw = 0, _ph = 0;
   double _accumulator = 0;
   std::chrono::steady_clock::time_point _last = std::chrono::steady_clock::now();
@@ -372,6 +445,7 @@ class WindowLoop {
 
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook) {
   gQuit = false;
+  gReplayEnded = false;
   const bool gles = options.gles || kPhoneBuild;
   const char* profileName = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   GlWindow gl;
@@ -390,7 +464,8 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
       std::fprintf(stderr, "skybrawl: asked for %s, the driver gave %s\n", profileName, renderer.ContextName().c_str());
       rc = 1;
     } else {
-      Log::Info("renderer: " + renderer.ContextName());
+      Log::Info("renderer: " + renderer.ContextName() +
+                (gl.samples > 0 ? ", " + std::to_string(gl.samples) + "x multisampling" : ", no multisampling"));
       rc = WindowLoop(world, options, std::move(perStepHook), gl.window, renderer).Run();
     }
   }

@@ -52,7 +52,12 @@ struct WindowOptions {
   int screenshotFrames = 0;
   bool showFrameTimes = false;  // start with the F3 overlay on
   bool gles = false;            // OpenGL ES 3.0 instead of OpenGL 3.3 core
+  int msaaSamples = 4;          // multisampling asked of the context (0: off); without it if refused
   Insets safeArea;              // drawable pixels cut off each edge (a notch, rounded corners)
+  // Shows a replay: the devices never reach the world (the recording feeds
+  // it through perStepHook), Space or P pauses and resumes the steps, the
+  // right arrow steps once while paused, and a REPLAY label shows.
+  bool replay = false;
 };
 
 // Runs until the window closes, RequestQuit() is called, or the screenshot
@@ -62,5 +67,8 @@ struct WindowOptions {
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook = {});
 // Ends RunWindowed after the current frame.
 void RequestQuit();
+// A replay window's recording is over: it stops stepping, says so, and
+// closes on a click, Escape or the window's close button.
+void ShowReplayEnded();
 
 }  // namespace sb

@@ -503,4 +503,51 @@ bool Prefs::DeleteAll() {
   return RunWrite(Current().DeleteAll(), "*");
 }
 
+std::vector<PrefsEntry> Prefs::Entries() {
+  std::vector<PrefsEntry> out;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(Current().Db(), "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK)
+    return out;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    PrefsEntry e;
+    e.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    switch (sqlite3_column_type(s, 1)) {
+      case SQLITE_INTEGER: e.kind = PrefsEntry::Kind::Integer, e.integer = sqlite3_column_int64(s, 1); break;
+      case SQLITE_FLOAT: e.kind = PrefsEntry::Kind::Real, e.real = sqlite3_column_double(s, 1); break;
+      case SQLITE_TEXT:
+        e.kind = PrefsEntry::Kind::Text;
+        e.bytes.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+        break;
+      case SQLITE_BLOB:
+        e.kind = PrefsEntry::Kind::Blob;
+        if (const void* b = sqlite3_column_blob(s, 1))
+          e.bytes.assign(static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+        break;
+      default: e.kind = PrefsEntry::Kind::Null; break;
+    }
+    out.push_back(std::move(e));
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+void Prefs::OpenInMemoryWith(const std::vector<PrefsEntry>& entries) {
+  UseMemory();
+  Transaction all;
+  for (const PrefsEntry& e : entries) {
+    sqlite3_stmt* s = Current().Set();
+    BindKey(s, e.key);
+    switch (e.kind) {
+      case PrefsEntry::Kind::Integer: sqlite3_bind_int64(s, 2, e.integer); break;
+      case PrefsEntry::Kind::Real: sqlite3_bind_double(s, 2, e.real); break;
+      case PrefsEntry::Kind::Text: BindText(s, 2, e.bytes); break;
+      case PrefsEntry::Kind::Blob:
+        sqlite3_bind_blob(s, 2, e.bytes.data(), static_cast<int>(e.bytes.size()), SQLITE_STATIC);
+        break;
+      case PrefsEntry::Kind::Null: sqlite3_bind_null(s, 2); break;
+    }
+    RunWrite(s, e.key);
+  }
+}
+
 }  // namespace sb

@@ -24,8 +24,22 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sb {
+
+// One stored value exactly as the store holds it, whatever its kind (a
+// value edited by hand may be neither an integer nor text).
+struct PrefsEntry {
+  enum class Kind : uint8_t { Integer, Text, Real, Blob, Null };
+  std::string key;
+  Kind kind = Kind::Integer;
+  int64_t integer = 0;
+  double real = 0;
+  std::string bytes;  // Text and Blob
+
+  bool operator==(const PrefsEntry&) const = default;
+};
 
 class Prefs {
  public:
@@ -56,6 +70,11 @@ class Prefs {
   static bool DeleteKey(std::string_view key);
   static bool DeleteAll();
 
+  // Every stored value, by key. A replay keeps them as the state its session started from.
+  static std::vector<PrefsEntry> Entries();
+  // A fresh in-memory store holding exactly these values (a replay plays
+  // against it and saves nothing).
+  static void OpenInMemoryWith(const std::vector<PrefsEntry>& entries);
   // The writes made while one lives are saved together when the outermost
   // one ends: all of them, or (if one fails, or the process dies first)
   // none. Inside one, a write is not on disk when it returns.

@@ -17,10 +17,30 @@ void DisintegrationEffect::Play() {
 
 std::vector<sb::Renderer*> DisintegrationEffect::DissolvedRenderers() const {
   std::vector<sb::Renderer*> renderers;
-  if (_renderer) renderers.push_back(_renderer.Get());
-  for (sb::Renderer* r : GetComponentsInChildren<sb::Renderer>(true))
-    if (std::find(renderers.begin(), renderers.end(), r) == renderers.end()) renderers.push_back(r);
+  CollectRenderers(renderers);
   return renderers;
+}
+
+void DisintegrationEffect::CollectRenderers(std::vector<sb::Renderer*>& out) const {
+  out.clear();
+  GetGameObject().GetComponentsInChildren(out, true);
+  if (sb::Renderer* main = _renderer.Get()) {
+    // First, and once.
+    if (auto it = std::find(out.begin(), out.end(), main); it != out.end()) out.erase(it);
+    out.insert(out.begin(), main);
+  }
+}
+
+void DisintegrationEffect::OnCreate() {
+  CollectRenderers(_renderers);
+  size_t slots = 0;
+  for (sb::Renderer* r : _renderers) {
+    r->PrepareMaterialInstances();
+    slots += r->MaterialCount();
+  }
+  _dissolved.reserve(slots);
+  _materials.reserve(slots);
+  _renderers.reserve(_renderers.size() * 2);  // a look changed since may bring more
 }
 
 void DisintegrationEffect::SetAmount(float amount) {
@@ -30,11 +50,12 @@ void DisintegrationEffect::SetAmount(float amount) {
 
 sb::Routine DisintegrationEffect::Disintegrate() {
   _dissolved.clear();
-  const std::vector<sb::Renderer*> renderers = DissolvedRenderers();
-  for (sb::Renderer* r : renderers)
-    for (sb::Material* m : r->GetMaterials())
-      if (m) _dissolved.emplace_back(m);
-  if (renderers.empty()) sb::Log::Error("DisintegrationEffect on '" + GetGameObject().Name() + "': no renderer to dissolve");
+  _materials.clear();
+  CollectRenderers(_renderers);
+  for (sb::Renderer* r : _renderers) r->AppendMaterials(_materials);
+  for (sb::Material* m : _materials)
+    if (m) _dissolved.emplace_back(m);
+  if (_renderers.empty()) sb::Log::Error("DisintegrationEffect on '" + GetGameObject().Name() + "': no renderer to dissolve");
   SetAmount(0);
   float elapsed = 0;
   while (elapsed < _duration) {

@@ -34,10 +34,17 @@ class DisintegrationEffect : public sb::Component {
   // renderer below this object in hierarchy order, each once.
   std::vector<sb::Renderer*> DissolvedRenderers() const;
 
+  // Makes the renderers' material instances ahead (they keep drawing the
+  // shared ones until the dissolve starts), so that a death in the middle of
+  // a fight builds nothing.
+  void OnCreate() override;
+
   static void Reflect(sb::TypeBuilder<DisintegrationEffect>& t);
 
  private:
   sb::Routine Disintegrate();
+  // DissolvedRenderers into out, which keeps its room.
+  void CollectRenderers(std::vector<sb::Renderer*>& out) const;
   void SetAmount(float amount);
 
   // The model's main renderer; may also lie outside this object's subtree.
@@ -48,6 +55,8 @@ class DisintegrationEffect : public sb::Component {
   // asked of each renderer every frame: that builds a list each time); refs,
   // since a part may be destroyed mid-way.
   std::vector<sb::Ref<sb::Material>> _dissolved;
+  std::vector<sb::Renderer*> _renderers;  // scratch of a dissolve's start
+  std::vector<sb::Material*> _materials;  // the same
 };
 
 }  // namespace game

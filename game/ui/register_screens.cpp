@@ -14,6 +14,7 @@
 #include "game/ui/scale_tweener.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/show_on_enable.h"
+#include "game/ui/watch_again_button.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ void RegisterScreenTypes(sb::TypeRegistry& registry) {
   registry.Add<PauseKeys>("PauseKeys");
   registry.Add<SafaArea>("SafaArea");
   registry.Add<ShowOnEnable>("ShowOnEnable");
+  registry.Add<WatchAgainButton>("WatchAgainButton");
   registry.Add<PlatformPassView>("PlatformPassView");
   registry.Add<PlatformsPassProgressPresenter>("PlatformsPassProgressPresenter");
 }

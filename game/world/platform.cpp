@@ -22,6 +22,14 @@ void Platform::GatherEnemies() {
   for (EnemyController* enemy : GetComponentsInChildren<EnemyController>(false)) _enemyControllers.emplace_back(enemy);
 }
 
+void Platform::AddEnemy(EnemyController& enemy) {
+  if (!_gathered) GatherEnemies();
+  for (const auto& e : _enemyControllers)
+    if (e.Get() == &enemy) return;
+  _enemyControllers.emplace_back(&enemy);
+  if (_listening && enemy.DamageReciever()) enemy.DamageReciever()->Died.Add(this, &Platform::OnEnemyDied);
+}
+
 void Platform::OnCreate() {
   if (!_gathered) GatherEnemies();
   _navigationSurface.Reset(GetComponentInChildren<sb::NavSurface>(true));
@@ -35,6 +43,7 @@ void Platform::OnFirstFrame() {
   // before its platform counts it.
   for (auto& enemy : _enemyControllers)
     if (enemy && enemy->DamageReciever()) enemy->DamageReciever()->Died.Add(this, &Platform::OnEnemyDied);
+  _listening = true;
   // A death before this frame (a hit during the first frames of the level)
   // raised Died before anyone here listened; if it was the last one, no
   // later death will ever come to count it.

@@ -34,6 +34,10 @@ class Platform : public sb::Component {
   // below it when first asked. The registry may ask before this platform's
   // own creation step, so the first request gathers them. Dead ones stay.
   const std::vector<sb::Ref<EnemyController>>& EnemyControllers();
+  // An enemy brought onto the platform after it gathered its own (a crowd
+  // spawned in play): counted, woken and, once the platform has had its
+  // first frame, listened to for its death like the others.
+  void AddEnemy(EnemyController& enemy);
 
   bool IsCompleted() const { return _isCompleted; }
   void SetIsCompleted(bool completed) { _isCompleted = completed; }
@@ -65,6 +69,7 @@ class Platform : public sb::Component {
   sb::Ref<sb::NavSurface> _navigationSurface;
   std::vector<sb::Ref<EnemyController>> _enemyControllers;
   bool _gathered = false;
+  bool _listening = false;  // the first frame subscribed to the enemies' deaths
   bool _isCompleted = false;
 };
 

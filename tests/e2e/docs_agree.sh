@@ -69,7 +69,7 @@ fields = re.findall(r"^\| `([a-z]+)` \|", section(readme, "The summary line"), r
 real = list(json.loads(line.splitlines()[-1]))
 if fields != real:
     problems.append(f"README's summary fields {fields} are not a real line's {real}")
-m = re.search(r"prints one JSON line a run: (.*?)\n\n", help_text, re.S)
+m = re.search(r"prints one JSON line: (.*?)\n\n", help_text, re.S)
 listed = " ".join(m.group(1).split()) if m else ""
 for f in real:
     if not re.search(r"\b" + f + r"\b", listed):

@@ -22,6 +22,10 @@ struct SyncWatch final : TransformWatch {
   bool queued = false;
   bool polled = false;  // follows something, so it is looked at on every sync
   uint32_t polledAt = 0;  // its transform's Version() when a sync last looked
+  // The layers of what it stands for (its collider, or its body's), as of
+  // layersKey (the world's count of layer and membership changes).
+  uint32_t layers = 0;
+  uint32_t layersKey = ~0u;
 };
 
 inline void SyncWatch::Moved() {

@@ -47,6 +47,22 @@ TEST_F(CameraTest, ViewportPointsAreUnmirroredWithDistanceInZ) {
   EXPECT_NEAR(cam->WorldToViewportPoint({0, top, 0}).y, 1.0f, 1e-4f);
 }
 
+TEST_F(CameraTest, ViewportPointsFollowTheCameraAndItsParentAndFieldOfViewBetweenProjections) {
+  GameObject& rig = world.ActiveScene().CreateObject("Rig");
+  cam->GetTransform().SetParent(&rig.GetTransform(), false);
+  cam->GetTransform().SetLocalPosition({0, 0, -10});
+  EXPECT_NEAR(cam->WorldToViewportPoint({0, 0, 0}).z, 10, 1e-4f);
+  rig.GetTransform().SetPosition({0, 0, 4});
+  EXPECT_NEAR(cam->WorldToViewportPoint({0, 0, 0}).z, 6, 1e-4f) << "the parent moved";
+  cam->GetTransform().SetLocalRotation(QuatFromEuler({0, 180, 0}));
+  EXPECT_NEAR(cam->WorldToViewportPoint({0, 0, 0}).z, -6, 1e-4f) << "turned away";
+  cam->GetTransform().SetLocalRotation(Quat(1, 0, 0, 0));
+  const float top = 6 * std::tan(30 * kDeg2Rad);
+  EXPECT_NEAR(cam->WorldToViewportPoint({0, top, 0}).y, 1.0f, 1e-4f);
+  cam->SetFieldOfView(90);
+  EXPECT_NEAR(cam->WorldToViewportPoint({0, 6, 0}).y, 1.0f, 1e-4f) << "a wider view";
+}
+
 TEST_F(CameraTest, ScreenPointsRoundTripThroughRaysAndTheProjection) {
   cam->GetTransform().SetPosition({3, 8, -6});
   cam->GetTransform().LookAt({0, 0, 2});

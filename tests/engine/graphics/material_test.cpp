@@ -30,6 +30,30 @@ TEST(Materials, InstancesAreIndependentOfTheSharedMaterialAndEachOther) {
   EXPECT_EQ(shared.GetFloat("_Missing", 3), 3);
 }
 
+TEST(Materials, InstancesMadeAheadAreDrawnOnlyOnceHandedOutAndThenMatchTheSharedMaterial) {
+  World world;
+  world.NewScene("m");
+  Material shared(ShaderKind::Dissolve, Color(1, 0, 0));
+  shared.SetFloat("_Amount", 0);
+  auto* r = world.ActiveScene().CreateObject("A").AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(&shared);
+  r->PrepareMaterialInstances();
+  EXPECT_EQ(&r->DrawnMaterial(), &shared) << "still drawn with the shared material";
+  shared.SetFloat("_Amount", 0.25f);
+  shared.SetShader(ShaderKind::Lit);
+  std::vector<Material*> handed;
+  r->AppendMaterials(handed);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_NE(handed[0], &shared);
+  EXPECT_EQ(&r->DrawnMaterial(), handed[0]);
+  EXPECT_FLOAT_EQ(handed[0]->GetFloat("_Amount"), 0.25f) << "what the shared one is now, not when made";
+  EXPECT_EQ(handed[0]->Shader(), ShaderKind::Lit);
+  EXPECT_EQ(r->GetMaterials(), handed) << "the same instance after";
+  r->SetSharedMaterial(&shared);
+  r->PrepareMaterialInstances();
+  EXPECT_EQ(&r->DrawnMaterial(), &shared) << "a new shared material drops the instance and its spare";
+}
+
 TEST(Lines, WidthAndColourRunAlongTheLine) {
   World world;
   world.NewScene("l");

@@ -107,6 +107,45 @@ TEST_F(QueriesTest, QueriesSeeObjectsMovedSinceTheLastStep) {
   EXPECT_TRUE(Physics().Raycast(Vec3(0), Vec3(0, 0, 1), hit, 10));
 }
 
+TEST_F(QueriesTest, AQueryOfSomeLayersLeavesTheOthersMovesToALaterQueryThatStillSeesThem) {
+  constexpr int kA = 8, kB = 9;
+  GameObject& a = Box("A", Vec3(0, 0, 50));
+  GameObject& b = Box("B", Vec3(3, 0, 50));
+  a.SetLayer(kA);
+  b.SetLayer(kB);
+  // A body whose colliders sit on child objects of both layers.
+  GameObject& rig = scene.CreateObject("Rig");
+  rig.GetTransform().SetPosition(Vec3(-3, 0, 50));
+  rig.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Box("RigA", Vec3(-3, 0, 50), Vec3(1), &rig.GetTransform()).SetLayer(kA);
+  Box("RigB", Vec3(-3, 0, 51), Vec3(1), &rig.GetTransform()).SetLayer(kB);
+  Steps(1);
+  auto first = [&](Vec3 from, int layer) {
+    RaycastHit hit;
+    return Physics().Raycast(from, Vec3(0, 0, 1), hit, 20, LayerMask::Of(layer)) ? hit.collider->GetGameObject().Name()
+                                                                                  : std::string("nothing");
+  };
+  a.GetTransform().SetPosition(Vec3(0, 0, 5));
+  b.GetTransform().SetPosition(Vec3(3, 0, 5));
+  rig.GetTransform().SetPosition(Vec3(-3, 0, 5));
+  EXPECT_EQ(first(Vec3(0), kA), "A");
+  EXPECT_EQ(first(Vec3(-3, 0, 0), kA), "RigA") << "the body moved for its collider of the layer";
+  EXPECT_EQ(first(Vec3(3, 0, 0), kB), "B") << "left waiting by the first ray, found by the second";
+  EXPECT_EQ(first(Vec3(-3, 0, 0), kB), "RigB");
+
+  b.GetTransform().SetPosition(Vec3(0, 0, 3));
+  EXPECT_EQ(first(Vec3(0), kA), "A") << "B waits on its layer";
+  b.SetLayer(kA);
+  EXPECT_EQ(first(Vec3(0), kA), "B") << "a layer changed while waiting counts as it is now";
+  b.SetLayer(kB);
+  b.GetTransform().SetPosition(Vec3(0, 0, 1));
+  EXPECT_EQ(first(Vec3(0), kA), "A");
+  Steps(1);
+  std::vector<Collider*> found;
+  Physics().OverlapSphere(Vec3(0, 0, 1), 0.1f, LayerMask::All(), QueryTriggerInteraction::Ignore, found);
+  EXPECT_EQ(Names(found), std::vector<std::string>{"B"}) << "the step brought everything up to date";
+}
+
 TEST_F(QueriesTest, BoxCastAllFindsCollidersOverlappingAtItsStartAndAlongTheSweep) {
   Box("Inside", Vec3(0.3f, 0, 0.2f), Vec3(0.5f));
   Box("Ahead", Vec3(0, 0, 4));

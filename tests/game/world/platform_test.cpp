@@ -108,6 +108,22 @@ TEST_F(Platforms, AnEnemyThatLeavesPlayAliveKeepsThePlatformFromCompleting) {
   EXPECT_FALSE(PlatformAt(0).IsCompleted());
 }
 
+TEST_F(Platforms, AnEnemyAddedInPlayIsWokenAndCountedWithTheOthersOnce) {
+  Build(TwoPlatforms());
+  game::EnemyController& brought = Enemy(1, 0);
+  PlatformAt(0).AddEnemy(brought);
+  PlatformAt(0).AddEnemy(brought);
+  PlatformAt(0).AddEnemy(Enemy(0, 0));
+  EXPECT_EQ(PlatformAt(0).EnemyControllers().size(), 3u) << "each enemy once";
+  StartGameplay();
+  PutHero({0, 0, 8});
+  EXPECT_TRUE(brought.HasTarget()) << "woken with the platform's own";
+  for (int i = 0; i < 2; ++i) Enemy(0, i).DamageReciever()->TakeDamage(killer);
+  EXPECT_FALSE(PlatformAt(0).IsCompleted()) << "the added enemy still has health";
+  brought.DamageReciever()->TakeDamage(killer);
+  EXPECT_TRUE(PlatformAt(0).IsCompleted()) << "its death is heard";
+}
+
 struct Finish : WorldLevel {};
 
 TEST_F(Finish, RaisesPlayerFinishedOnceEvenWhenTheHeroWalksOffAndOnAgain) {
