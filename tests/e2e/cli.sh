@@ -109,6 +109,10 @@ grep -q '"ability":"Wings"' <<<"$line" || fail "--ability Wings did not play Win
 [[ "$(prefs Wings_unlocked_cards_amount_key)" == "-" ]] || fail "--ability Wings gave Wings cards"
 line="$("$exe" --headless --level "$index" --max-seconds 0.1 --data-dir "$data")"
 grep -q '"ability":"Lasers"' <<<"$line" || fail "a run after --ability Wings did not play the saved pick: $line"
+# Its replay plays the same ability, though no saved value holds it.
+"$exe" --headless --level "$index" --max-seconds 0.1 --data-dir "$data" --ability Wings --record "$data/wings.sbreplay" >/dev/null
+line="$("$exe" --replay "$data/wings.sbreplay")"
+grep -q '"ability":"Wings"' <<<"$line" || fail "the replay of an --ability Wings run did not play Wings: $line"
 
 # Ability names as a person types them.
 for typed in lasers WINGS fistpunch; do
