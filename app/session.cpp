@@ -53,6 +53,9 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr double kDefaultHeadlessSeconds = 120.0;
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (d && *d) || (w && *w);
