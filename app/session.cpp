@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <cctype>
 #include <cerrno>
@@ -705,29 +706,38 @@ int RunSession(const Options& opt) {
   } else {
     sb::Prefs::Open(dataDir);
   }
-  {
-    // The reset and the stored defaults are one save, not one wait for the disk each.
-    sb::Prefs::Transaction start;
-    if (opt.resetProgress) sb::Prefs::DeleteAll();
-    ApplySavedSettings();
-  }
-  if (ability) PlayForThisRun(*ability);
   const uint32_t seed = opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr));
   sb::Random::InitState(seed);
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;
   sb::InstallSceneBuilder(world);
-  const sb::ReplayHeader header = HeaderOf(opt, seed, windowed);
-  Recording recording(world, opt, header, dataDir);
-  if (!world.LoadSceneNow(header.level, &error)) {
+  // The reset and the stored defaults are one save, not one wait for the
+  // disk each; --ability's pick is for this run and saves nothing. They are
+  // made once the level has been read: a scene
+  // that is refused wipes nothing. Nothing of the scene has run yet, so it
+  // starts from what they leave, and so does the recording, whose header
+  // keeps the saved values it starts from.
+  std::optional<sb::ReplayHeader> header;
+  std::optional<Recording> recording;
+  const auto start = [&] {
+    {
+      sb::Prefs::Transaction start;
+      if (opt.resetProgress) sb::Prefs::DeleteAll();
+      ApplySavedSettings();
+    }
+    if (ability) PlayForThisRun(*ability);
+    header = HeaderOf(opt, seed, windowed);
+    recording.emplace(world, opt, *header, dataDir);
+  };
+  if (!world.LoadSceneNow(opt.level >= 0 ? opt.level : 0, &error, start)) {
     std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
     return 1;
   }
 #ifdef SKYBRAWL_HAS_RENDER
-  if (windowed) return RunWindowedSession(world, opt, header, recording);
+  if (windowed) return RunWindowedSession(world, opt, *header, *recording);
 #endif
-  return RunHeadless(world, opt, header, recording);
+  return RunHeadless(world, opt, *header, *recording);
 }
 
 }  // namespace app
