@@ -19,7 +19,7 @@ echo "2 a level past the build list: $?" >>"$data/codes.txt"
 "$exe" --headless --bot --level 1 --max-seconds 1 --seed 1 --data-dir "$data/d" >/dev/null 2>&1
 echo "3 the autopilot stopped at the limit: $?" >>"$data/codes.txt"
 "$exe" --headless --bot --level 1 --seed 1 --data-dir "$data/d" --record "$data/run.sbreplay" >/dev/null 2>&1
-head -c $(( $(stat -c %s "$data/run.sbreplay") / 2 )) "$data/run.sbreplay" >"$data/cut.sbreplay"
+head -c $(( $(stat -c %s "$data/run.sbreplay") - 40 )) "$data/run.sbreplay" >"$data/cut.sbreplay"
 "$exe" --replay "$data/cut.sbreplay" >/dev/null 2>&1
 echo "4 a replay cut after its header: $?" >>"$data/codes.txt"
 set -e
