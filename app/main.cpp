@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,23 @@
 #include <SDL_system.h>
 #endif
 
+namespace {
+
+// What is wrong with the content folder, naming it: a folder that is not
+// there or holds nothing says so, anything else is the reader's own error.
+std::string ContentFolderProblem(const std::string& error) {
+  const std::string& root = sb::Assets::ContentRoot();
+  const std::string where = "content folder '" + root + "'";
+#ifndef __ANDROID__  // a phone reads its content from the package, not a folder
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return where + " does not exist (--content-dir, SKYBRAWL_CONTENT)";
+  if (std::filesystem::is_empty(root, ec)) return where + " is empty (--content-dir, SKYBRAWL_CONTENT)";
+#endif
+  return where + ": " + error;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::Options opt;
@@ -33,6 +51,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skybrawl: %s\nTry 'skybrawl --help'.\n", error.c_str());
     return 2;
   }
+  sb::Log::SetVerbose(opt.verbose);
 #ifdef __ANDROID__
   // No $XDG_DATA_HOME on a phone: saves go to the app's private storage.
   if (opt.dataDir.empty() && SDL_AndroidGetInternalStoragePath()) opt.dataDir = SDL_AndroidGetInternalStoragePath();
@@ -62,7 +81,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!sb::InitContent(error)) {
-    std::fprintf(stderr, "skybrawl: content: %s\n", error.c_str());
+    std::fprintf(stderr, "skybrawl: %s\n", ContentFolderProblem(error).c_str());
     return 1;
   }
   if (opt.checkContent) {
@@ -76,8 +95,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opt.level >= sb::BuildList::Count()) {
-    std::fprintf(stderr, "skybrawl: --level %d: build.json lists scenes 0 to %d\n", opt.level,
-                 sb::BuildList::Count() - 1);
+    std::fprintf(stderr, "skybrawl: --level %d: no such scene; the build indices are 0 (the main menu) to %d\n",
+                 opt.level, sb::BuildList::Count() - 1);
     return 2;
   }
   return app::RunSession(opt);

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -17,7 +18,8 @@ Plays Skybrawl in a window, or without one with --headless.
 
   --headless           run without a window (also when no display is found)
   --level N            start in the scene with build index N (0 is the main menu)
-  --ability NAME       pick this ability for the run, in any letter case:
+  --ability NAME       play this ability for this run only, in any letter case, even a
+                       locked one; the saved pick and cards stay as they are:
                        %ABILITIES%
   --seed S             seed the random generator (a whole number >= 0)
   --date YYYY-MM-DD    the day the daily reward counts as today, instead of the clock's
@@ -48,10 +50,24 @@ Plays Skybrawl in a window, or without one with --headless.
   --replay FILE        play a replay again, exactly, headless or in a window (Space
                        or P pauses it there); prints the same summary lines
   --replay-run N       with --replay: skip to the start of the file's run N
+  --verbose            also print the social SDK's notices and the sound and window
+                       libraries' own messages
   --help               show this text
 
-A headless run prints one JSON line: level, ability, result, seconds, kills,
-money, frames; it exits 0 when the run ended in a win or a loss.
+Each run, headless, in a window or replayed, prints one JSON line: level,
+ability, result (win, lose, timeout, or leave: left through the pause menu),
+seconds, kills, money, health (the fraction of the hero's health left), frames,
+and "player":"nobody" when no one played (no --bot, no --stand-still).
+
+Exit codes: 0 the runs ended (a win or a loss, or nobody played until the limit);
+1 the content, the display or the screenshot file failed; 2 a bad flag or value;
+3 a player (--bot, --stand-still) whose run did not end in a win or a loss;
+4 a --replay file damaged after its header, played up to the damage.
+
+Environment: SKYBRAWL_CONTENT is the content folder when --content-dir is not
+given; XDG_DATA_HOME (else $HOME/.local/share) holds the skybrawl data folder;
+DISPLAY or WAYLAND_DISPLAY is the display a window opens on; SKYBRAWL_FONT is
+the font file for the screens' text.
 )";
   const std::string marker = "%ABILITIES%";
   text.replace(text.find(marker), marker.size(), names);
@@ -120,6 +136,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--check-content") o.checkContent = true;
     else if (a == "--reset-progress") o.resetProgress = true;
     else if (a == "--stand-still") o.standStill = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--render-fps") {
       if (!value(v)) return false;
       if (!ParseInt(v, 1, 60, n)) {
@@ -130,8 +147,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     else if (a == "--level") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 0, 1000, n)) {
-        error = "--level expects a build index (a whole number >= 0), got '" + v + "'";
+      // The scenes there are are known once the content is read (main checks the range).
+      if (!ParseInt(v, 0, std::numeric_limits<int>::max(), n)) {
+        error = "--level expects a build index, a whole number from 0 (the main menu) up, got '" + v + "'";
         return false;
       }
       o.level = static_cast<int>(n);

@@ -16,7 +16,7 @@ struct Options {
   bool checkContent = false;
   bool resetProgress = false;
   int level = -1;              // build index to start in; -1: the main menu (0)
-  std::string ability;         // ability name to pick for the run
+  std::string ability;         // ability to play for this run only (the saved pick stays)
   std::optional<unsigned> seed;
   std::optional<int> date;     // --date: the day (since 1970-01-01) the daily reward counts
   std::string dataDir;
@@ -27,6 +27,7 @@ struct Options {
   int frames = 0;
   int runs = 1;                // runs in a row; the bot continues through the result screen
   bool standStill = false;     // headless player who taps once to start, then stands still
+  bool verbose = false;        // social notices and the libraries' own messages on stderr
   int renderFps = 0;           // headless: feed input at this display rate (0: every step)
   ScreenFlags screen;          // --window, --safe-area, --gles
   std::string record;          // write the session's replay to this file

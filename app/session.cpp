@@ -3,6 +3,7 @@
 #include "game/economy/daily_reward_so.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -97,9 +98,9 @@ void ApplySavedSettings() {
   game::PlayerSettings::LoadAndApply();
 }
 
-void PickAbility(game::AbbilityInfo& info) {
-  if (auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath))
-    catalogue->SetPickedAbbility(&info);
+// --ability plays the entry in this process only: nothing of it is saved.
+void PlayForThisRun(game::AbbilityInfo& info) {
+  if (auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>(kCataloguePath)) catalogue->SetRunPick(&info);
 }
 
 std::string PickedAbilityName() {
@@ -123,7 +124,17 @@ const char* ResultText(game::RunResult result, bool left) {
   return left ? "leave" : "timeout";
 }
 
-void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status, bool left) {
+// Seconds as a person wrote them: 0.5 is "0.5", 120 is "120".
+std::string SecondsText(double seconds) {
+  char text[32];
+  auto r = std::to_chars(text, text + sizeof text, seconds);
+  return std::string(text, r.ptr);
+}
+
+// One line a run. A session nobody plays (no --bot, no --stand-still) says
+// so in its line: its timeout is no one's, its health no hero's.
+void PrintSummary(int level, double seconds, uint64_t frames, const game::RunStatus& status, bool left,
+                  bool nobody) {
   nlohmann::ordered_json summary = {{"level", level},
                                     {"ability", PickedAbilityName()},
                                     {"result", ResultText(status.result, left)},
@@ -132,6 +143,7 @@ void PrintSummary(int level, double seconds, uint64_t frames, const game::RunSta
                                     {"money", status.money},
                                     {"health", std::round(status.health * 1000.0) / 1000.0},
                                     {"frames", frames}};
+  if (nobody) summary["player"] = "nobody";
   std::printf("%s\n", summary.dump().c_str());
   std::fflush(stdout);
 }
@@ -279,7 +291,7 @@ class RunTracker {
   bool End(sb::World& world) {
     // Once another scene has taken over, the last status seen in ours stands.
     if (game::GameEventsHolder::Instance() == _hub) _status = game::GetRunStatus(world);
-    if (_begun >= _rules.quietBefore) PrintSummary(_level, _seconds, _frames, _status, _rules.open);
+    if (_begun >= _rules.quietBefore) PrintSummary(_level, _seconds, _frames, _status, _rules.open, !_rules.hasPlayer);
     if (_onRunEnd) _onRunEnd();
     if (_status.result == game::RunResult::None && !_rules.open)
       return Stop(_rules.hasPlayer ? SessionEnd::RunUnfinished : SessionEnd::Played);
@@ -291,7 +303,7 @@ class RunTracker {
 
   bool Stop(SessionEnd end) {
     if (end == SessionEnd::NoLevelStarted)
-      std::fprintf(stderr, "skybrawl: no level started within %.0f seconds\n", _rules.limit);
+      std::fprintf(stderr, "skybrawl: no level started within %s seconds\n", SecondsText(_rules.limit).c_str());
     else if (end == SessionEnd::NextRunMissing)
       std::fprintf(stderr, "skybrawl: the next run did not start from the result screen\n");
     _end = end;
@@ -646,6 +658,12 @@ int RunReplay(const Options& opt) {
     sb::Prefs::Transaction start;
     ApplySavedSettings();
   }
+  // An ability the session played by --ability is in no saved value: the
+  // replay plays it for the run the same way.
+  if (!replay.header.ability.empty() && replay.header.ability != PickedAbilityName()) {
+    std::string unknown;  // a name this catalogue lacks (other content) leaves the saved pick
+    if (game::AbbilityInfo* played = FindAbility(replay.header.ability, unknown)) PlayForThisRun(*played);
+  }
   sb::Random::InitState(replay.header.seed);
   // The day it was played, so a menu session pays the same daily reward.
   if (replay.header.day > 0) game::DailyRewardSO::SetToday(replay.header.day);
@@ -701,8 +719,9 @@ int RunSession(const Options& opt) {
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;
   sb::InstallSceneBuilder(world);
-  // The reset, the stored defaults and the pick are one save, not one wait
-  // for the disk each. They are made once the level has been read: a scene
+  // The reset and the stored defaults are one save, not one wait for the
+  // disk each; --ability's pick is for this run and saves nothing. They are
+  // made once the level has been read: a scene
   // that is refused wipes nothing. Nothing of the scene has run yet, so it
   // starts from what they leave, and so does the recording, whose header
   // keeps the saved values it starts from.
@@ -713,8 +732,8 @@ int RunSession(const Options& opt) {
       sb::Prefs::Transaction start;
       if (opt.resetProgress) sb::Prefs::DeleteAll();
       ApplySavedSettings();
-      if (ability) PickAbility(*ability);
     }
+    if (ability) PlayForThisRun(*ability);
     header = HeaderOf(opt, seed, windowed);
     recording.emplace(world, opt, *header, dataDir);
   };

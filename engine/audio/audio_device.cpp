@@ -13,6 +13,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/detail/mixer.h"
+#include "engine/services/log.h"
 
 namespace sb {
 
@@ -113,6 +114,26 @@ struct ChannelCache {
 };
 ChannelCache g_cache[Audio::kMusicChannels + AudioSystem::kMaxVoices];
 
+// The ALSA library, which SDL loads to look for a device, writes each of its
+// failures to stderr (a machine without a sound card: eight lines of them)
+// unless a handler takes them. Ours drops them, and --verbose leaves them be;
+// what matters reaches the player as "sound is off for this run". The
+// library is kept loaded, so the handler stays set when SDL lets go of it.
+#if defined(__linux__) && !defined(__ANDROID__)
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  if (Log::IsVerbose()) return;
+  static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&DropAlsaMessage);
+}
+#else
+void QuietAlsa() {}
+#endif
+
 bool ValidChannel(int channel) { return g_open && channel >= 0 && channel < Audio::kMusicChannels + AudioSystem::kMaxVoices; }
 
 }  // namespace
@@ -127,6 +148,7 @@ bool Audio::Open(const AudioDeviceOptions& options, std::string* error) {
   const MixerLibrary* mix = Mixer(error);
   if (!mix) return false;
   if (!options.driver.empty()) Sdl().SetHint(SDL_HINT_AUDIODRIVER, options.driver.c_str());
+  QuietAlsa();
   if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio driver");
   // Frequency and channel count may differ from the ask (a mono phone
   // speaker); the sample format may not, as the chunks are written in it.

@@ -19,5 +19,6 @@ static void Emit(bool error, std::string_view line, bool quiet) {
 
 void Log::Info(std::string_view line) { Emit(false, line, _quiet); }
 void Log::Error(std::string_view line) { Emit(true, line, _quiet); }
+void Log::Verbose(std::string_view line) { Emit(false, line, _quiet || !_verbose); }
 
 }  // namespace sb

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/services/log.h"
+
 namespace sb {
 
 namespace {
@@ -27,6 +29,8 @@ Loaded Load() {
   if (!l.api.name && l.failure.empty()) l.failure = SKYBRAWL_SDL_LIBRARY " has no SDL_" #name;
   SB_SDL_FUNCTIONS(SB_SDL_BIND)
 #undef SB_SDL_BIND
+  if (l.failure.empty())
+    l.api.LogSetAllPriority(Log::IsVerbose() ? SDL_LOG_PRIORITY_INFO : SDL_LOG_PRIORITY_CRITICAL);
   return l;
 }
 

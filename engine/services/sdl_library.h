@@ -21,7 +21,7 @@
   X(GL_SwapWindow) X(PollEvent) X(WaitEventTimeout) X(GameControllerOpen) X(GameControllerClose)          \
   X(GameControllerGetAxis) X(GameControllerGetJoystick) X(GameControllerRumble) X(JoystickInstanceID)     \
   X(RWFromFile) X(RWFromConstMem) X(RWclose) X(RWread) X(RWsize) X(LoadWAV_RW) X(FreeWAV)                  \
-  X(BuildAudioCVT) X(ConvertAudio)
+  X(BuildAudioCVT) X(ConvertAudio) X(LogSetAllPriority)
 
 namespace sb {
 
@@ -31,7 +31,8 @@ struct SdlLibrary {
 #undef SB_SDL_POINTER
 };
 
-// Loads SDL on the first call; null with error set (when given) if it
+// Loads SDL on the first call, its own logging kept to critical messages
+// unless Log::IsVerbose() (--verbose) by then; null with error set (when given) if it
 // cannot be loaded, then and on every later call.
 const SdlLibrary* LoadSdl(std::string* error = nullptr);
 // SDL, for code that runs only after a LoadSdl that succeeded.

@@ -15,12 +15,12 @@ void Social::Initialize(std::function<void()> onComplete) {
   if (_waiting.empty()) _requestFrame = Time::FrameCount();
   _waiting.push_back(std::move(onComplete));
   if (World* world = World::Current()) world->GetSystem<SocialSystem>();
-  Log::Info(_initialized ? "social: initialise asked again" : "social: initialising");
+  Log::Verbose(_initialized ? "social: initialise asked again" : "social: initialising");
 }
 
 void Social::ReportActivation() {
   ++_activations;
-  Log::Info("social: app activation " + std::to_string(_activations) +
+  Log::Verbose("social: app activation " + std::to_string(_activations) +
             (_initialized ? "" : " (reported before initialisation)"));
 }
 
@@ -30,7 +30,7 @@ void Social::Tick() {
   if (_waiting.empty()) return;
   uint64_t now = Time::FrameCount();
   if (now >= _requestFrame && now < _requestFrame + static_cast<uint64_t>(_completionFrames)) return;
-  if (!_initialized) Log::Info("social: initialised");
+  if (!_initialized) Log::Verbose("social: initialised");
   _initialized = true;
   // A notice may ask again; that request waits for a later frame.
   std::vector<std::function<void()>> due;

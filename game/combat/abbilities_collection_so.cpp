@@ -10,6 +10,7 @@ namespace game {
 
 AbbilityInfo* AbbilitiesCollectionSO::PickedAbbility() {
   if (_abbilities.empty()) return nullptr;
+  if (_runPick) return &_abbilities[static_cast<size_t>(AbblityIndex(_runPick))];
   if (!sb::Prefs::HasKey(PICKED_ABBILITY_INDEX_KEY)) return &_abbilities.front();
   // Outside the catalogue (it was shortened, or the store was edited), the
   // nearest entry, with one log line.
@@ -20,7 +21,13 @@ void AbbilitiesCollectionSO::SetPickedAbbility(const AbbilityInfo* value) {
   if (!value) return;
   const int index = AbblityIndex(value);
   if (index < 0) return;
+  if (value == _runPick) return;
+  _runPick = nullptr;
   sb::Prefs::SetInt(PICKED_ABBILITY_INDEX_KEY, index);
+}
+
+void AbbilitiesCollectionSO::SetRunPick(const AbbilityInfo* value) {
+  _runPick = value && AbblityIndex(value) >= 0 ? value : nullptr;
 }
 
 AbbilityInfo* AbbilitiesCollectionSO::AbbilityAtIndex(int index) {

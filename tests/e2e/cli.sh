@@ -52,7 +52,8 @@ line="$("$exe" --headless --level "$index" --max-seconds 2 --data-dir "$data" --
 python3 - "$line" "$index" <<'PY'
 import json, sys
 s = json.loads(sys.argv[1])
-assert list(s) == ["level", "ability", "result", "seconds", "kills", "money", "health", "frames"], list(s)
+assert list(s) == ["level", "ability", "result", "seconds", "kills", "money", "health", "frames", "player"], list(s)
+assert s["player"] == "nobody", s
 assert s["level"] == int(sys.argv[2]), s
 assert s["frames"] == 120, s
 assert s["result"] == "timeout", s
@@ -85,6 +86,45 @@ wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).exec
 "$exe" --headless --reset-progress --level "$index" --max-seconds 0.1 --data-dir "$data" --seed 7 >/dev/null
 wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"select value from prefs where key='wallet'\").fetchone())" "$data/prefs.db")
 [[ "$wallet" != "(77,)" ]] || fail "--reset-progress kept the wallet"
+
+# Messages say what was wrong and where: the range of --level, the content
+# folder's path, the seconds as given; and no library chatter without --verbose.
+expect_message() {  # EXPECTED_TEXT ARGS...
+  local want="$1"; shift
+  set +e
+  msg="$("$exe" "$@" 2>&1 >/dev/null)"
+  set -e
+  grep -qF -- "$want" <<<"$msg" || fail "'$*' says '$msg', which lacks '$want'"
+}
+last=$(( $(python3 -c "import json,sys; print(len(json.load(open(sys.argv[1]))['scenes']))" "$root/content/build.json") - 1 ))
+expect_message "0 (the main menu) to $last" --level 1001
+expect_message "content folder '$data/nowhere' does not exist" --headless --content-dir "$data/nowhere"
+mkdir -p "$data/empty"
+expect_message "content folder '$data/empty' is empty" --headless --content-dir "$data/empty"
+expect_message "within 0.5 seconds" --headless --bot --max-seconds 0.5 --data-dir "$data" --seed 1
+chatter="$("$exe" --headless --level "$index" --max-seconds 2 --data-dir "$data" --seed 7 2>&1 >/dev/null)"
+! grep -q "social:" <<<"$chatter" || fail "a run without --verbose prints the social SDK's notices: $chatter"
+chatter="$("$exe" --headless --level "$index" --max-seconds 2 --data-dir "$data" --seed 7 --verbose 2>&1 >/dev/null)"
+grep -q "social:" <<<"$chatter" || fail "--verbose does not print the social SDK's notices"
+
+# --ability plays for this run only: a locked ability plays, and neither the
+# saved pick nor its cards change, so the next run without the flag plays the
+# saved pick again.
+prefs() {  # KEY
+  python3 -c "import sqlite3,sys; r=sqlite3.connect(sys.argv[1]).execute('select value from prefs where key=?', (sys.argv[2],)).fetchone(); print(r[0] if r else '-')" "$data/prefs.db" "$1"
+}
+"$exe" --headless --reset-progress --level "$index" --max-seconds 0.1 --data-dir "$data" --seed 7 >/dev/null
+picked="$(prefs picked_abbility_index)"
+line="$("$exe" --headless --level "$index" --max-seconds 0.1 --data-dir "$data" --ability Wings)"
+grep -q '"ability":"Wings"' <<<"$line" || fail "--ability Wings did not play Wings: $line"
+[[ "$(prefs picked_abbility_index)" == "$picked" ]] || fail "--ability Wings changed the saved pick"
+[[ "$(prefs Wings_unlocked_cards_amount_key)" == "-" ]] || fail "--ability Wings gave Wings cards"
+line="$("$exe" --headless --level "$index" --max-seconds 0.1 --data-dir "$data")"
+grep -q '"ability":"Lasers"' <<<"$line" || fail "a run after --ability Wings did not play the saved pick: $line"
+# Its replay plays the same ability, though no saved value holds it.
+"$exe" --headless --level "$index" --max-seconds 0.1 --data-dir "$data" --ability Wings --record "$data/wings.sbreplay" >/dev/null
+line="$("$exe" --replay "$data/wings.sbreplay")"
+grep -q '"ability":"Wings"' <<<"$line" || fail "the replay of an --ability Wings run did not play Wings: $line"
 
 # Ability names as a person types them.
 for typed in lasers WINGS fistpunch; do

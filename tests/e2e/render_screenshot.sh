@@ -26,7 +26,13 @@ else
 fi
 
 log="$out/game.log"
-xvfb "$skybrawl" --screenshot "$out/game.png" --frames 30 --seed 1 >"$log" 2>&1 || { cat "$log"; exit 1; }
+xvfb "$skybrawl" --screenshot "$out/game.png" --frames 30 --seed 1 --data-dir "$out/data" >"$log" 2>&1 || { cat "$log"; exit 1; }
+# The sound library's own complaints (no sound card here) stay off without --verbose.
+if grep -q "^ALSA lib" "$log"; then
+  cat "$log"
+  echo "the window printed the sound library's messages without --verbose" >&2
+  exit 1
+fi
 if grep -q "no renderer in this build" "$log"; then
   echo "note: this skybrawl has no windowed mode yet; only the benchmark scene was checked"
 elif [[ -f "$out/game.png" ]]; then

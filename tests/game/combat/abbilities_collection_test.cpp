@@ -171,5 +171,34 @@ TEST_F(Switcher, DigitKeysSwitchPersistAndRefuseATemplateWithoutAnAbility) {
   EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 2);
 }
 
+// --ability: the entry plays on the hero without being stored, even a locked
+// one, and its cards stay; the player's own pick (a debug key here, the menu
+// likewise) ends it and is stored as ever.
+TEST_F(Switcher, APickForTheRunPlaysWithoutBeingStoredUntilThePlayerPicksAnother) {
+  sb::Prefs::SetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, 0);
+  AbbilityInfo& locked = catalogue.Abbilities()[2];
+  catalogue.Abbilities()[2] = Entry("Lasers2", 3, 1, 1, lasers);
+  ASSERT_FALSE(locked.IsUnlocked());
+  catalogue.SetRunPick(&locked);
+  Step();
+  EXPECT_TRUE(dynamic_cast<game::LasersAbbility*>(Hero().GetAbbility()));
+  EXPECT_EQ(catalogue.PickedAbbility(), &locked);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 0) << "not stored";
+  EXPECT_FALSE(sb::Prefs::HasKey(locked.Key())) << "no cards given";
+  EXPECT_FALSE(locked.IsUnlocked());
+
+  AbbilityInfo stranger = Entry("Lasers");
+  catalogue.SetRunPick(&stranger);
+  EXPECT_EQ(catalogue.RunPick(), nullptr) << "an entry of no catalogue is no pick";
+  catalogue.SetRunPick(&locked);
+
+  Press(sb::Key::Alpha1);
+  EXPECT_EQ(catalogue.RunPick(), nullptr);
+  EXPECT_EQ(catalogue.PickedAbbility(), &catalogue.Abbilities()[0]);
+  Press(sb::Key::Alpha3);
+  EXPECT_EQ(sb::Prefs::GetInt(game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, -1), 2)
+      << "once the run pick is over, the same entry picked again is stored";
+}
+
 }  // namespace
 }  // namespace fight_test

@@ -275,7 +275,8 @@ TEST_P(LevelBars, TheHeroAndEveryEnemyShowTheirOwnHealthWhenHit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelBars, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelBars, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace game

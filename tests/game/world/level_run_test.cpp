@@ -260,6 +260,7 @@ TEST(LevelList, NamesTwelveLevelsOrMoreEachOnce) {
   EXPECT_TRUE(std::find(levels.begin(), levels.end(), 0) == levels.end()) << "the menu is not a level";
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildIndex, Levels, ::testing::ValuesIn(LevelBuildIndices()));
+INSTANTIATE_TEST_SUITE_P(BuildIndex, Levels, ::testing::ValuesIn(LevelBuildIndices()),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace
