@@ -33,6 +33,9 @@ Plays Skybrawl in a window, or without one with --headless.
   --safe-area L,T,R,B  insets in pixels cut off the left, top, right and bottom edges
                        (a notch, rounded corners); the screens keep inside the rest
   --gles               draw with OpenGL ES 3.0 instead of OpenGL 3.3 core
+  --no-msaa            draw without 4x multisampling (stair-stepped edges, cheaper for a
+                       slow device); by default the window asks for it and does without
+                       when the driver refuses
   --content-dir DIR    read content files from DIR
   --check-content      check every content file and exit (non-zero on the first problem)
   --bake-nav DIR       bake every navigation surface the session uses afresh and write

@@ -30,6 +30,10 @@ bool ParseScreenFlag(const std::vector<std::string>& args, size_t& i, ScreenFlag
     out.gles = true;
     return true;
   }
+  if (a == "--no-msaa") {
+    out.msaa = false;
+    return true;
+  }
   if (a != "--window" && a != "--safe-area") return false;
   if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
     error = a + " needs a value";

@@ -1,6 +1,7 @@
 #pragma once
-// The phone-screen flags: --window WxH, --safe-area L,T,R,B and --gles. They
-// let a desktop run (and a test) take the shape of a phone's screen.
+// The phone-screen flags: --window WxH, --safe-area L,T,R,B, --gles and
+// --no-msaa. They let a desktop run (and a test) take the shape of a phone's
+// screen, and a slow device draw cheaper.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct ScreenFlags {
   int width = 540, height = 960;  // window size in screen points
   sb::Insets safeArea;            // pixels cut off each edge
   bool gles = false;              // OpenGL ES 3.0 renderer
+  bool msaa = true;               // 4x multisampled edges where the context offers them
 };
 
 // Takes args[i] (and its value) if it is one of these flags: true with i on

@@ -497,6 +497,7 @@ sb::WindowOptions WindowOf(const Options& opt) {
   w.width = opt.screen.width, w.height = opt.screen.height;
   w.safeArea = opt.screen.safeArea;
   w.gles = opt.screen.gles;
+  w.msaaSamples = opt.screen.msaa ? 4 : 0;
   return w;
 }
 

@@ -20,6 +20,7 @@
 #include "game/economy/register_result_presenters.h"
 #include "game/menu/register_menu.h"
 #include "game/ui/register_hud.h"
+#include "game/feel/register_feel.h"
 
 namespace game {
 
@@ -45,6 +46,7 @@ void RegisterGameTypes(sb::TypeRegistry& registry) {
   RegisterResultPresenterTypes(registry);
   RegisterMenuTypes(registry);
   RegisterHudTypes(registry);
+  RegisterFeelTypes(registry);
 }
 
 }  // namespace game

@@ -59,6 +59,9 @@ PALETTE = {
     "syringe_fluid": ("Unlit", [0.30, 1.0, 0.45]),
     "helmet": ("Lit", [0.90, 0.18, 0.15]),
     "magnet_red": ("Lit", [0.90, 0.10, 0.12]),
+    "glove_red": ("Lit", [0.70, 0.06, 0.08]),
+    "enemy_camo_dark": ("Lit", [0.22, 0.28, 0.15]),
+    "sniper_lens": ("Unlit", [0.45, 1.0, 0.55]),
 }
 
 def mat(name):
@@ -542,6 +545,25 @@ def weapon(kind):
         {"type": "Rigidbody", "fields": {"_mass": 3, "_isKinematic": True, "_useGravity": False}},
         {"type": "BoxCollider", "fields": {"_size": [0.2, 0.2, 0.8], "_center": [0, 0, 0.25]}}])
 
+# What sets each kind apart at a glance, beyond its colour, size and gun:
+# the puncher's boxing gloves, the gunner's pack, the super big gunner's
+# helmet and shoulder pads, the sniper's wide hat and glinting goggles.
+# Looks only: no collider, so fights play the same.
+EXTRAS = {
+    "puncher": [("Glove.L", "Hand.L", "Sphere", "glove_red", (0, -0.06, 0.02), (0, 0, 0), dict(radius=0.13)),
+                ("Glove.R", "Hand.R", "Sphere", "glove_red", (0, -0.06, 0.02), (0, 0, 0), dict(radius=0.13))],
+    "big_gunner": [("Pack", "Chest", "RoundedBox", "metal", (0, 0.02, -0.22), (0, 0, 0),
+                    dict(size=[0.36, 0.4, 0.18], rounding=0.05))],
+    "super_big_gunner": [("Helmet", "Head", "Sphere", "gun_black", (0, 0.22, -0.01), (0, 0, 0), dict(radius=0.2)),
+                         ("Pad.L", "UpperArm.L", "RoundedBox", "gun_black", (0, 0.0, 0), (0, 0, 0),
+                          dict(size=[0.2, 0.12, 0.22], rounding=0.04)),
+                         ("Pad.R", "UpperArm.R", "RoundedBox", "gun_black", (0, 0.0, 0), (0, 0, 0),
+                          dict(size=[0.2, 0.12, 0.22], rounding=0.04))],
+    "sniper": [("Brim", "Head", "Cylinder", "enemy_camo_dark", (0, 0.3, 0), (0, 0, 0), dict(radius=0.3, height=0.03)),
+               ("Goggles", "Head", "RoundedBox", "sniper_lens", (0, 0.2, 0.16), (0, 0, 0),
+                dict(size=[0.26, 0.06, 0.05], rounding=0.02))],
+}
+
 def enemy_look(e, model):
     ps = [part("Torso", "Chest", "RoundedBox", e["shirt"], pos=(0, 0.02, 0), size=[0.5, 0.44, 0.3], rounding=0.08, model=model),
           part("Belly", "Spine", "RoundedBox", e["shirt"], pos=(0, 0.02, 0), size=[0.44, 0.24, 0.28], rounding=0.07, model=model),
@@ -558,6 +580,8 @@ def enemy_look(e, model):
                part("UpperLeg." + s, "UpperLeg." + s, "Capsule", e["pants"], pos=(0, -0.2, 0), radius=0.085, height=0.44, model=model),
                part("LowerLeg." + s, "LowerLeg." + s, "Capsule", e["pants"], pos=(0, -0.2, 0), radius=0.075, height=0.42, model=model),
                part("Foot." + s, "Foot." + s, "RoundedBox", "boots", pos=(0, -0.03, 0.05), size=[0.14, 0.09, 0.25], rounding=0.04, model=model)]
+    for name, bone, shape, m, pos, rot, dims in EXTRAS.get(e["kind"], []):
+        ps.append(part(name, bone, shape, m, pos=pos, rot=rot, model=model, **dims))
     return ps
 
 RAGDOLL_BODIES = {  # bone: (collider, dims, mass)
@@ -615,6 +639,7 @@ def ragdoll(e):
 
 def enemy_prefabs():
     for kind, e in ENEMIES.items():
+        e = dict(e, kind=kind)
         extra = {}
         g = weapon(kind)
         if g: extra.setdefault(B["Hand.R"], []).append(g)

@@ -149,7 +149,9 @@ static bool ReadMaterialFile(Object& obj, const Json& j, ReadContext& ctx) {
             else if (path == "builtin/Stripes") tex = Texture::Stripes();
             else if (path == "builtin/SoftDot") tex = Texture::SoftDot();
             else if (path == "builtin/Noise") tex = Texture::Noise();
-            else return ctx.FailMessage("unknown texture '" + Shorten(path) + "' (textures are builtin/White, Stripes, SoftDot, Noise)");
+            else if (path == "builtin/Glow") tex = Texture::Glow();
+            else return ctx.FailMessage("unknown texture '" + Shorten(path) +
+                                        "' (textures are builtin/White, Stripes, SoftDot, Noise, Glow)");
             m.SetTexture(p.key(), tex);
           }
         }

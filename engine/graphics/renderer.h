@@ -40,6 +40,10 @@ class Renderer : public Component {
   // The material drawn in slot i: the instance if there is one, else the shared one, else the default.
   const Material& DrawnMaterial(size_t i = 0) const;
 
+  // White mixed over the drawn colour, 0 (none) to 1 (all white): a hit's
+  // flash, set by the game each frame it fades; no material instance needed.
+  float Flash() const { return _flash; }
+  void SetFlash(float amount) { _flash = amount < 0 ? 0 : amount > 1 ? 1 : amount; }
   bool CastShadows() const { return _castShadows; }
   void SetCastShadows(bool on) { _castShadows = on; }
   bool ReceiveShadows() const { return _receiveShadows; }
@@ -92,6 +96,7 @@ class Renderer : public Component {
   SlotList _slots;
   bool _castShadows = true;
   bool _receiveShadows = true;
+  float _flash = 0;
   std::vector<Ref<Material>> _materials;  // as read from content files
 };
 

@@ -114,6 +114,15 @@ Texture* Texture::SoftDot() {
   });
 }
 
+Texture* Texture::Glow() {
+  return Builtin("builtin/Glow", 64, [](int, int y, int n) {
+    const float v = std::abs((y + 0.5f) / static_cast<float>(n) * 2.0f - 1.0f);
+    const float halo = (1 - v) * (1 - v);
+    const float core = Clamp01(1 - v * 6);  // a hot line in the middle
+    return Color(1, 1, 1, Clamp01(halo * 0.7f + core));
+  });
+}
+
 // Hash-based value noise summed over three octaves; every octave tiles the
 // texture exactly so the dissolve pattern has no seam.
 static float Lattice(int x, int y, int period) {

@@ -62,6 +62,10 @@ class Texture : public Asset {
   static Texture* SoftDot();
   // Tileable value noise, for dissolve edges.
   static Texture* Noise();
+  // A band of light across the texture: brightest along its middle row,
+  // fading to nothing at the top and bottom, the same all along (a beam's
+  // halo, a wall of light).
+  static Texture* Glow();
 
  private:
   void Paint() const {

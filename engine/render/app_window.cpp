@@ -98,7 +98,10 @@ bool HasRealVideoDriver(std::string& error) {
   return true;
 }
 
-void RequestContext(bool gles) {
+// samples 0 asks for a single-sampled framebuffer.
+void RequestContext(bool gles, int samples) {
+  Sdl().GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  Sdl().GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
   Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
   Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -110,6 +113,8 @@ void RequestContext(bool gles) {
 struct GlWindow {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+
+  int samples = 0;  // multisampling the context gave (0: none)
 
   bool Open(const WindowOptions& options, bool gles, const char* profileName) {
     if (std::string error; !LoadSdl(&error)) {
@@ -125,21 +130,35 @@ struct GlWindow {
       Sdl().Quit();
       return false;
     }
-    RequestContext(gles);
+    // A display or driver without multisampled framebuffers refuses the
+    // window or the context; the game then draws without, rather than not at all.
+    if (options.msaaSamples > 0 && TryOpen(options, gles, options.msaaSamples)) {
+      // What the driver made of the request, from the framebuffer itself.
+      GLint got = 0;
+      glGetIntegerv(GL_SAMPLES, &got);
+      samples = got;
+      return true;
+    }
+    if (options.msaaSamples > 0)
+      Log::Info(std::to_string(options.msaaSamples) + "x multisampling not offered (" + Sdl().GetError() +
+                "); drawing without");
+    if (TryOpen(options, gles, 0)) return true;
+    std::fprintf(stderr, "skybrawl: cannot open a window with an %s context: %s\n", profileName, Sdl().GetError());
+    Sdl().Quit();
+    return false;
+  }
+
+  bool TryOpen(const WindowOptions& options, bool gles, int msaa) {
+    RequestContext(gles, msaa);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen || kPhoneBuild) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = Sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
-    if (!window) {
-      std::fprintf(stderr, "skybrawl: cannot open a window: %s\n", Sdl().GetError());
-      Sdl().Quit();
-      return false;
-    }
+                                options.height, flags);
+    if (!window) return false;
     context = Sdl().GL_CreateContext(window);
     if (!context) {
-      std::fprintf(stderr, "skybrawl: cannot create an %s context: %s\n", profileName, Sdl().GetError());
       Sdl().DestroyWindow(window);
-      Sdl().Quit();
+      window = nullptr;
       return false;
     }
     return true;
@@ -445,7 +464,8 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
       std::fprintf(stderr, "skybrawl: asked for %s, the driver gave %s\n", profileName, renderer.ContextName().c_str());
       rc = 1;
     } else {
-      Log::Info("renderer: " + renderer.ContextName());
+      Log::Info("renderer: " + renderer.ContextName() +
+                (gl.samples > 0 ? ", " + std::to_string(gl.samples) + "x multisampling" : ", no multisampling"));
       rc = WindowLoop(world, options, std::move(perStepHook), gl.window, renderer).Run();
     }
   }

@@ -52,6 +52,7 @@ struct WindowOptions {
   int screenshotFrames = 0;
   bool showFrameTimes = false;  // start with the F3 overlay on
   bool gles = false;            // OpenGL ES 3.0 instead of OpenGL 3.3 core
+  int msaaSamples = 4;          // multisampling asked of the context (0: off); without it if refused
   Insets safeArea;              // drawable pixels cut off each edge (a notch, rounded corners)
   // Shows a replay: the devices never reach the world (the recording feeds
   // it through perStepHook), Space or P pauses and resumes the steps, the

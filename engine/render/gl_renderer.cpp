@@ -604,8 +604,14 @@ static InstanceData InstanceOf(const DrawItem& it) {
   const Mat4& model = it.renderer->GetTransform().LocalToWorld();
   Color e = mat.GetColor("_EmissionColor", Color::Black());
   Vec2 off = mat.GetTextureOffset("_MainTex"), sc = mat.GetTextureScale("_MainTex");
-  return {model, glm::transpose(glm::inverse(Mat3(model))), mat.GetMainColor().ToVec4(),
-          Vec4(e.r, e.g, e.b, mat.GetFloat("_Amount", 0)), Vec4(off, sc)};
+  // A flash lifts the colour toward white and lights it, so it reads on a
+  // shadowed side and on a light floor alike.
+  const float flash = it.renderer->Flash();
+  Vec4 base = mat.GetMainColor().ToVec4();
+  base = Vec4(glm::mix(Vec3(base), Vec3(1), flash), base.a);
+  const Vec3 glow = Vec3(e.r, e.g, e.b) + Vec3(0.8f * flash);
+  return {model, glm::transpose(glm::inverse(Mat3(model))), base, Vec4(glow, mat.GetFloat("_Amount", 0)),
+          Vec4(off, sc)};
 }
 
 // Appends the items' instances and a draw group for each run of neighbours
@@ -945,12 +951,22 @@ void GlRenderer::Impl::AddLabel(const Label& label, const Mat4& toTarget) {
   if (!font) return;
   label.BuildGlyphs(glyphs);
   const Mat4 m = toTarget * label.GetTransform().LocalToWorld();
-  for (const GlyphQuad& g : glyphs) {
-    Vec3 p[4];
-    Corners(m, g.rect, p);
-    Vec2 uv[4] = {{g.uv.x, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y + g.uv.height},
-                  {g.uv.x, g.uv.y + g.uv.height}};
-    AddQuad(&font->Atlas(), BlendMode::Alpha, p, uv, label.DrawColor());
+  const Color color = label.DrawColor();
+  // The rim: the glyphs drawn dark eight times around their place, under the text.
+  const float o = label.Outline();
+  constexpr Vec2 kAround[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  const int passes = o > 0 ? 9 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool rim = pass + 1 < passes;
+    const Vec2 shift = rim ? kAround[pass] * o : Vec2(0);
+    const Color c = rim ? Color(0.05f, 0.05f, 0.08f, color.a * 0.85f) : color;
+    for (const GlyphQuad& g : glyphs) {
+      Vec3 p[4];
+      Corners(m, Rect{g.rect.x + shift.x, g.rect.y + shift.y, g.rect.width, g.rect.height}, p);
+      Vec2 uv[4] = {{g.uv.x, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y}, {g.uv.x + g.uv.width, g.uv.y + g.uv.height},
+                    {g.uv.x, g.uv.y + g.uv.height}};
+      AddQuad(&font->Atlas(), BlendMode::Alpha, p, uv, c);
+    }
   }
 }
 
@@ -982,7 +998,10 @@ void GlRenderer::Impl::AddOverlay(int width, int height) {
     w = std::max(w, font->MeasureWidth(std::string_view(overlay).substr(start, end - start), size));
     start = end + 1;
   }
-  Rect box{8, height - 8 - lineH * lines - 8, w + 16, lineH * lines + 8};
+  // Bottom-left, inside the safe area: the top row is the HUD's (the
+  // mission pill, the progress, the pause button).
+  const float bottom = std::min(Screen::SafeArea().y, static_cast<float>(height) * 0.5f);
+  Rect box{8, bottom + 8, w + 16, lineH * lines + 8};
   Vec3 p[4];
   Corners(Mat4(1), box, p);
   Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -68,7 +68,8 @@ void Label::Reflect(TypeBuilder<Label>& t) {
       .Field("_size", &Label::_size)
       .Field("_alignment", &Label::_alignment)
       .Field("_wrap", &Label::_wrap)
-      .Field("_autoFit", &Label::_autoFit);
+      .Field("_autoFit", &Label::_autoFit)
+      .Field("_outline", &Label::_outline);
 }
 
 }  // namespace sb

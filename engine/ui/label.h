@@ -30,6 +30,10 @@ class Label : public Graphic {
   // Shrinks the size (down to half) until the text fits its rect's width.
   bool AutoFit() const { return _autoFit; }
   void SetAutoFit(bool on) { _autoFit = on; }
+  // A dark rim this many canvas units wide around every glyph (0: none), so
+  // a light text reads on a light floor; it fades with the text's alpha.
+  float Outline() const { return _outline; }
+  void SetOutline(float width) { _outline = width; }
 
   // Glyph quads in local space; empty if the font is missing.
   void BuildGlyphs(std::vector<GlyphQuad>& out) const;
@@ -49,6 +53,7 @@ class Label : public Graphic {
   TextAlign _alignment = TextAlign::MiddleCenter;
   bool _wrap = false;
   bool _autoFit = false;
+  float _outline = 0;
 
   // The size at scale 1: _size, or less when AutoFit shrinks it.
   float PlainSize() const;

@@ -245,6 +245,16 @@ std::vector<Entry> Entries() {
          return Over(WithAlpha(Color::White(), Cover(std::abs(SdCircle(p, 52)) - 5)), c);
        },
        Vec4(0)},
+      // Clear in the middle, opaque at the edges, for a full-screen tint (a
+      // hurt hero's red); it fades in over the outer 22% of each side.
+      {"vignette",
+       [W](Vec2 p) {
+         float edge = std::max(std::abs(p.x), std::abs(p.y)) / 64.0f;
+         float round = glm::length(p) / 90.5f;
+         float t = Clamp01((std::max(edge, round) - 0.78f) / 0.22f);
+         return WithAlpha(W, t * t);
+       },
+       Vec4(0)},
       // The haptics switch: a phone that shakes, and the same phone struck through.
       {"vibration_on", shape([](Vec2 p) { return std::min(Phone(p), PhoneWaves(p)); }), Vec4(0)},
       {"vibration_off",

@@ -8,7 +8,7 @@
 // them ({"asset": "sprites/circle"}). Names:
 //   circle, ring, rounded_rect, panel, button, button_pressed, background,
 //   arrow, marker, marker_detected, pause, play, bar, bar_background, knob,
-//   dot_done, dot_todo, white, vibration_on, vibration_off, marker_round,
+//   dot_done, dot_todo, white, vignette, vibration_on, vibration_off, marker_round,
 //   marker_square, marker_diamond, settings, and per ability
 //   (lasers, fireball, fist, wings, tentacles): icon_<ability> and
 //   icon_<ability>_locked.

@@ -71,11 +71,15 @@ void AbbilityCardPresenter::TryPurchase() {
   _wallet->Purchase(*_currentAbbility);
   Print(true);
   if (_floatText) _floatText->Print("+1", 0);
-  if (!IsLocked()) Unlocked(this);
+  if (!IsLocked()) {
+    Unlocked(this);
+    UnlockShown.Invoke();
+  }
 }
 
 void AbbilityCardPresenter::Reflect(sb::TypeBuilder<AbbilityCardPresenter>& t) {
   t.Field("_cardView", &AbbilityCardPresenter::_cardView)
+      .Field("UnlockShown", &AbbilityCardPresenter::UnlockShown)
       .Field("_buyCardsButton", &AbbilityCardPresenter::_buyCardsButton)
       .Field("_wallet", &AbbilityCardPresenter::_wallet)
       .Field("_floatText", &AbbilityCardPresenter::_floatText)

@@ -25,11 +25,15 @@ class AbbilityCardPresenter : public sb::Component {
  public:
   // Called once when a purchase unlocks this card's ability (the picker).
   sb::Slot<AbbilityCardPresenter*> Unlocked;
+  // Right after Unlocked: what the unlock shows (scene bindings: the card's celebration).
+  sb::Event<> UnlockShown;
 
   // Shows this ability from now on; adds a balance listener each time.
   void Init(AbbilityInfo* currentAbbility, AbbilitiesCollectionSO* abbilitiesCollection);
   void Print(bool useSmoothBar);
   bool CanBuy() const;
+  // The ability still misses cards.
+  bool IsLocked() const;
   // Only for a locked ability.
   void EnableBuyButton();
   void DisableBuyButton();
@@ -48,7 +52,6 @@ class AbbilityCardPresenter : public sb::Component {
   static void Reflect(sb::TypeBuilder<AbbilityCardPresenter>& t);
 
  private:
-  bool IsLocked() const;
   void OnBalanceChanged() { Print(false); }
 
   sb::Ref<AbbilityCardView> _cardView;

@@ -35,6 +35,7 @@ class CameraFocus : public sb::Component {
   void OnLastPlatfomLeft();
 
   float PlayerWeight() const { return _playerSource.weight; }
+  Elevator* GetElevator() const { return _elevator.Get(); }
   float ElevatorWeight() const { return _elevatorSource.weight; }
 
   void OnCreate() override;

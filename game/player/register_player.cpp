@@ -1,4 +1,5 @@
 #include "game/player/animation_event_emmiter.h"
+#include "game/player/camera_framing.h"
 #include "game/player/mesh_changer.h"
 #include "game/player/move_handler.h"
 #include "game/player/nav_agent_move.h"
@@ -20,6 +21,7 @@ void RegisterPlayerTypes(sb::TypeRegistry& registry) {
   registry.Add<MeshChanger>("MeshChanger");
   registry.Add<RagdollController>("RagdollController");
   registry.Add<AnimationEventEmmiter>("AnimationEventEmmiter");
+  registry.Add<CameraFraming>("CameraFraming");
 }
 
 }  // namespace game

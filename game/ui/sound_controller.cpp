@@ -16,6 +16,7 @@ void SoundController::Toggle() {
   const bool enabled = !IsEnabled();
   SaveStoredSwitch(kStateKey, enabled);
   sb::Audio::SetMuted(!enabled);
+  ++_changes;
 }
 
 }  // namespace game

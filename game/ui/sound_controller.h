@@ -18,6 +18,12 @@ class SoundController {
   static bool IsEnabled();
   // Loads, flips, stores and applies.
   static void Toggle();
+  // Counts the flips of this process, so every button that shows the
+  // switch (the pause panel's, while the S key flips it) can tell it changed.
+  static unsigned Changes() { return _changes; }
+
+ private:
+  static inline unsigned _changes = 0;
 };
 
 }  // namespace game

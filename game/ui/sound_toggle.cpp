@@ -7,6 +7,7 @@
 namespace game {
 
 void SoundToggle::PrintCurrentState() {
+  _shownChanges = SoundController::Changes();
   const bool enabled = SoundController::IsEnabled();
   if (_stateLabel) _stateLabel->SetText(enabled ? _enabledText : _disabledText);
 }
@@ -18,6 +19,7 @@ void SoundToggle::Toggle() {
 
 void SoundToggle::OnUpdate() {
   if (_developerKey && GetWorld().GetInput().KeyPressed(sb::Key::S)) Toggle();
+  if (_shownChanges != SoundController::Changes()) PrintCurrentState();
 }
 
 void SoundToggle::Reflect(sb::TypeBuilder<SoundToggle>& t) {

@@ -1,6 +1,8 @@
 #pragma once
 // SoundToggle: the button that shows and flips the sound switch, and, with
 // _developerKey set, the S key that flips it too (one per scene has it).
+// Every toggle shows a flip made elsewhere (the S key while the pause panel
+// is up) on the next frame.
 
 #include <string>
 
@@ -30,6 +32,7 @@ class SoundToggle : public sb::Component {
   std::string _enabledText = "SOUND ON";
   std::string _disabledText = "SOUND OFF";
   bool _developerKey = false;
+  unsigned _shownChanges = 0;
 };
 
 }  // namespace game

@@ -26,6 +26,8 @@ class VibrationController {
   static void PlayDamagedVibration();
   // A medium impact, if the switch is on (an enemy's death).
   static void PlayDiedVibration();
+  // A medium impact, if the switch is on (the hero is hurt).
+  static void PlayHurtVibration() { PlayDiedVibration(); }
 
   // Forgets the loaded state, as a fresh process would (tests).
   static void ResetForTests() {

@@ -148,6 +148,11 @@ sb::Routine Elevator::Move() {
   OnFinishPlatformArrived();
 }
 
+Platform* Elevator::CurrentPlatform() const {
+  if (_index < 0 || _index >= static_cast<int>(_platforms.size())) return nullptr;
+  return _platforms[static_cast<size_t>(_index)].Get();
+}
+
 void Elevator::Reflect(sb::TypeBuilder<Elevator>& t) {
   t.Field("_surface", &Elevator::_surface)
       .Field("_readyToMoveVFX", &Elevator::_readyToMoveVFX)

@@ -68,6 +68,8 @@ class Elevator : public sb::Component {
   Phase CurrentPhase() const { return _phase; }
   // Index of the platform the elevator is at or riding to.
   int CurrentPlatformIndex() const { return _index; }
+  // That platform; null once the ride goes on to the finish.
+  Platform* CurrentPlatform() const;
 
   void OnFirstFrame() override;
   void OnTriggerEnter(sb::Collider& other) override;

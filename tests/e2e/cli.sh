@@ -10,7 +10,11 @@ trap 'rm -rf "$data"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 help="$("$exe" --help)"
-grep -q -- "--max-seconds" <<<"$help" || fail "--help does not list the flags"
+for flag in --max-seconds --no-msaa; do
+  grep -q -- "$flag" <<<"$help" || fail "--help does not list $flag"
+done
+# --no-msaa takes no value: the word after it is the next flag's.
+"$exe" --headless --no-msaa --level 1 --max-seconds 0.1 --data-dir "$data" >/dev/null || fail "--no-msaa was refused"
 # The help names every ability the catalogue has, and each is taken in any letter case.
 names=$(python3 -c "import json,sys; print(' '.join(a['_name'] for a in json.load(open(sys.argv[1]))['fields']['_abbilities']))" \
   "$root/content/data/abbilities.json")
@@ -20,7 +24,7 @@ done
 
 for bad in "--bogus" "--level" "--level x" "--seed -1" "--max-seconds 0" "--frames 10" \
     "--window 1080" "--window 30x2400" "--window 1080x2400x3" "--safe-area 0,100,0" "--safe-area 0,-1,0,0" \
-    "--safe-area 0,600,0,400" "--window 720x1280 --safe-area 400,0,400,0" "--ability Fist"; do
+    "--safe-area 0,600,0,400" "--window 720x1280 --safe-area 400,0,400,0" "--ability Fist" "--no-msaa 4" "--msaa"; do
   set +e
   # shellcheck disable=SC2086
   msg="$("$exe" $bad 2>&1 >/dev/null)"

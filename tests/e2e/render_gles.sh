@@ -7,7 +7,9 @@
 #   2. the game with --gles on a 720x1280 phone screen: it says it runs on
 #      OpenGL ES, and its level matches the core profile's picture;
 #   3. the game with --gles in a landscape window: a portrait column between
-#      black bars.
+#      black bars;
+#   4. both profiles draw with 4x multisampling (Mesa offers it under Xvfb),
+#      and --no-msaa draws without.
 # Usage: render_gles.sh <skybrawl executable> <source dir>
 set -euo pipefail
 skybrawl="$1"
@@ -46,6 +48,13 @@ grep -q "renderer: OpenGL ES 3" "$out/level_es.log" || { cat "$out/level_es.log"
 if grep -q "renderer: OpenGL ES" "$out/level_core.log"; then echo "the default profile is not desktop OpenGL" >&2; exit 1; fi
 "$bench" --check-image "$out/level_es.png"
 "$bench" --compare-images "$out/level_core.png" "$out/level_es.png"
+
+for log in level_es level_core; do
+  grep -q "4x multisampling" "$out/$log.log" || { cat "$out/$log.log"; echo "$log: no 4x multisampling" >&2; exit 1; }
+done
+shot level_plain --level 1 --window 720x1280 --no-msaa
+grep -q "no multisampling" "$out/level_plain.log" || { cat "$out/level_plain.log"; echo "--no-msaa still multisampled" >&2; exit 1; }
+"$bench" --compare-images "$out/level_core.png" "$out/level_plain.png"
 
 shot landscape_es --window 1280x720 --gles
 "$bench" --check-bars "$out/landscape_es.png"

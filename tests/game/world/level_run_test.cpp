@@ -77,8 +77,8 @@ TEST_P(Levels, ScriptedRunKillsEveryPlatformRidesPlatformByPlatformAndFinishesOn
     // Walk onto the elevator: put the hero on its pad, where its trigger is.
     ASSERT_TRUE(StepUntil([&] { return TheElevator().CurrentPlatformIndex() == static_cast<int>(i); }, 60));
     Hero().GetTransform().SetPosition(TheElevator().GetTransform().Position());
-    Step(2);
-    ASSERT_TRUE(TheElevator().IsPlayerOn()) << "platform " << i;
+    // The last kill's hit-stop holds the physics for a few frames.
+    ASSERT_TRUE(StepUntil([&] { return TheElevator().IsPlayerOn(); }, 10)) << "platform " << i;
     const bool last = i + 1 == platforms.size();
     if (!last) {
       ASSERT_TRUE(StepUntil([&] { return TheElevator().CurrentPlatformIndex() == static_cast<int>(i + 1); }, 120));
