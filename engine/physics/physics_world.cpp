@@ -468,6 +468,17 @@ struct StepBroadphase : btDbvtBroadphase {
   size_t rayFlatSize[2] = {0, 0};
   uint64_t rayFlatTrees[2] = {~0ull, ~0ull};
   uint32_t rayFlatKey[2] = {0, 0};
+  // The tree and key that the last ray finding a layout stale walked the
+  // tree itself for: a layout costs as much as several walks, so it is made
+  // for the second ray of the same trees (a crowd's sights), never for one
+  // ray between changes (the hero's beam each frame).
+  uint64_t rayWalkedTrees[2] = {~0ull, ~0ull};
+  uint32_t rayWalkedKey[2] = {0, 0};
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
+  struct RayTester : btDbvt::ICollide {
+    btBroadphaseRayCallback* callback = nullptr;
+    void Process(const btDbvtNode* leaf) override { callback->process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+  };
 
   static uint32_t AnswerBits(const btDbvtProxy* p) {
     const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -481,12 +492,22 @@ struct StepBroadphase : btDbvtBroadphase {
   }
   // Bullet's ray walk of the broadphase (btDbvtBroadphase::rayTest: the
   // moving tree, then the resting one, each depth first, second child
-  // first), the same test at every node, jumping over the subtrees the ray
-  // misses or that hold no collider of the mask's layers; the proxies it
-  // reaches come in Bullet's order.
+  // first), the same test at every node, over a tree's layout jumping over
+  // the subtrees the ray misses or that hold no collider of the mask's
+  // layers; the proxies it reaches come in Bullet's order either way.
   void RayTest(const btVector3& from, btBroadphaseRayCallback& callback, LayerMask mask, uint32_t layersKey) {
     for (int set = 0; set < 2; ++set) {
       if (rayFlatTrees[set] != treeChanges[set] || rayFlatKey[set] != layersKey) {
+        if (rayWalkedTrees[set] != treeChanges[set] || rayWalkedKey[set] != layersKey) {
+          rayWalkedTrees[set] = treeChanges[set];
+          rayWalkedKey[set] = layersKey;
+          RayTester tester;
+          tester.callback = &callback;
+          const btVector3 zero(0, 0, 0);
+          m_sets[set].rayTestInternal(m_sets[set].m_root, from, from, callback.m_rayDirectionInverse, callback.m_signs,
+                                      callback.m_lambda_max, zero, zero, rayStack, tester);
+          continue;
+        }
         Flatten(set, rayFlat[set], rayFlatSize[set], AnswerBits);
         rayFlatTrees[set] = treeChanges[set];
         rayFlatKey[set] = layersKey;
