@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <cctype>
 #include <cerrno>
@@ -52,6 +53,9 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr double kDefaultHeadlessSeconds = 120.0;
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (d && *d) || (w && *w);
@@ -684,30 +688,37 @@ int RunSession(const Options& opt) {
   } else {
     sb::Prefs::Open(dataDir);
   }
-  {
-    // The reset, the stored defaults and the pick are one save, not one
-    // wait for the disk each.
-    sb::Prefs::Transaction start;
-    if (opt.resetProgress) sb::Prefs::DeleteAll();
-    ApplySavedSettings();
-    if (ability) PickAbility(*ability);
-  }
   const uint32_t seed = opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr));
   sb::Random::InitState(seed);
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;
   sb::InstallSceneBuilder(world);
-  const sb::ReplayHeader header = HeaderOf(opt, seed, windowed);
-  Recording recording(world, opt, header, dataDir);
-  if (!world.LoadSceneNow(header.level, &error)) {
+  // The reset, the stored defaults and the pick are one save, not one wait
+  // for the disk each. They are made once the level has been read: a scene
+  // that is refused wipes nothing. Nothing of the scene has run yet, so it
+  // starts from what they leave, and so does the recording, whose header
+  // keeps the saved values it starts from.
+  std::optional<sb::ReplayHeader> header;
+  std::optional<Recording> recording;
+  const auto start = [&] {
+    {
+      sb::Prefs::Transaction start;
+      if (opt.resetProgress) sb::Prefs::DeleteAll();
+      ApplySavedSettings();
+      if (ability) PickAbility(*ability);
+    }
+    header = HeaderOf(opt, seed, windowed);
+    recording.emplace(world, opt, *header, dataDir);
+  };
+  if (!world.LoadSceneNow(opt.level >= 0 ? opt.level : 0, &error, start)) {
     std::fprintf(stderr, "skybrawl: %s\n", error.c_str());
     return 1;
   }
 #ifdef SKYBRAWL_HAS_RENDER
-  if (windowed) return RunWindowedSession(world, opt, header, recording);
+  if (windowed) return RunWindowedSession(world, opt, *header, *recording);
 #endif
-  return RunHeadless(world, opt, header, recording);
+  return RunHeadless(world, opt, *header, *recording);
 }
 
 }  // namespace app

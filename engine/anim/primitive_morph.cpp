@@ -1,6 +1,8 @@
 #include "engine/anim/primitive_morph.h"
 
 #include "engine/core/game_object.h"
+#include "engine/data/json_file.h"
+#include "engine/data/read_context.h"
 #include "engine/data/registry.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/services/log.h"
@@ -37,6 +39,12 @@ void PrimitiveMorph::OnCreate() {
 }
 
 void PrimitiveMorph::Reflect(TypeBuilder<PrimitiveMorph>& t) {
+  t.CustomRead([](PrimitiveMorph& m, const Json&, ReadContext& ctx) {
+    PrimitiveShape shape;
+    if (ParsePrimitiveShape(m._primitive, shape)) return true;
+    ctx.SetField("_primitive");
+    return ctx.FailMessage("unknown primitive '" + Shorten(m._primitive) + "' (" + PrimitiveShapeNames() + ")");
+  });
   t.Field("_primitive", &PrimitiveMorph::_primitive)
       .Field("_size", &PrimitiveMorph::_size)
       .Field("_morphSize", &PrimitiveMorph::_morphSize)

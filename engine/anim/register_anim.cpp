@@ -8,21 +8,22 @@
 #include "engine/anim/rig.h"
 #include "engine/anim/twist_chain_constraint.h"
 #include "engine/data/registry.h"
+#include "engine/graphics/mesh_renderer.h"
 
 namespace sb {
 
 void RegisterAnimTypes(TypeRegistry& registry) {
   registry.Add<AnimationClip, Asset>("AnimationClip");
   registry.Add<AnimatorController, Asset>("AnimatorController");
-  registry.Add<Animator>("Animator");
-  registry.Add<Rig>("Rig");
+  registry.Add<Animator>("Animator").OnePerObject();
+  registry.Add<Rig>("Rig").OnePerObject();
   registry.Add<RigConstraint>("RigConstraint");
   registry.Add<TwistChainConstraint, RigConstraint>("TwistChainConstraint");
   registry.Add<ChainIKConstraint, RigConstraint>("ChainIKConstraint");
   registry.Add<WeightedTransform>("WeightedTransform");
   registry.Add<PositionConstraint, RigConstraint>("PositionConstraint");
   registry.Add<BoneAttachment>("BoneAttachment");
-  registry.Add<PrimitiveMorph>("PrimitiveMorph");
+  registry.Add<PrimitiveMorph>("PrimitiveMorph").OnePerObject().Needs<MeshRenderer>();
 }
 
 }  // namespace sb

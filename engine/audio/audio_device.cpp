@@ -45,6 +45,15 @@ struct MixerLibrary {
 // The library's functions, or null with error set; loaded once, and a
 // library that is missing or lacks a function is not tried again.
 const MixerLibrary* Mixer(std::string* error) {
+#ifdef SKYBRAWL_SDL_LINKED
+  // Linked into the program where there is no run-time loader (the browser).
+  (void)error;
+  static const MixerLibrary linked{&Mix_OpenAudioDevice, &Mix_QuerySpec, &Mix_AllocateChannels, &Mix_ReserveChannels,
+                                   &Mix_SetPostMix,      &Mix_HaltChannel, &Mix_CloseAudio,       &Mix_Playing,
+                                   &Mix_GetChunk,        &Mix_PlayChannel, &Mix_Pause,            &Mix_Resume,
+                                   &Mix_Volume,          &Mix_SetPanning};
+  return &linked;
+#endif
   static MixerLibrary lib;
   static std::string failure;
   static bool tried = false;

@@ -34,13 +34,14 @@ Scene& World::NewScene(std::string name, int buildIndex) {
 
 void World::LoadScene(int buildIndex) { _pendingLoad = buildIndex; }
 
-bool World::BuildScene(int buildIndex, std::string& error) {
+bool World::BuildScene(int buildIndex, std::string& error, const std::function<void()>& built) {
   if (!_builder) {
     error = "no scene builder: the content layer was not set up";
     return false;
   }
   auto fresh = std::make_unique<Scene>(*this, "Loading", buildIndex);
   if (!_builder(*fresh, buildIndex, error)) return false;
+  if (built) built();
   // The new scene was built without running any step. The old scene goes
   // first (disable, destroy), then the new one is born.
   std::vector<GameObject*> roots = fresh->Roots();
@@ -50,9 +51,11 @@ bool World::BuildScene(int buildIndex, std::string& error) {
   return true;
 }
 
-bool World::LoadSceneNow(int buildIndex, std::string* error) {
+bool World::LoadSceneNow(int buildIndex, std::string* error) { return LoadSceneNow(buildIndex, error, {}); }
+
+bool World::LoadSceneNow(int buildIndex, std::string* error, const std::function<void()>& built) {
   std::string err;
-  bool ok = BuildScene(buildIndex, err);
+  bool ok = BuildScene(buildIndex, err, built);
   _lastLoadError = err;
   if (!ok) {
     Log::Error("scene " + std::to_string(buildIndex) + " refused: " + err);

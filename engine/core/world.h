@@ -58,6 +58,9 @@ class World {
   void SetSceneBuilder(SceneBuilder builder) { _builder = std::move(builder); }
   // Loads now, outside a frame; false with error set if the scene was refused.
   bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+  // The same, with built called once the scene was built (so it will load)
+  // and before any of its steps runs; not called if the scene is refused.
+  bool LoadSceneNow(int buildIndex, std::string* error, const std::function<void()>& built);
   const std::string& LastLoadError() const { return _lastLoadError; }
   // Makes a root object survive scene loads.
   void DontDestroyOnLoad(GameObject& root);
@@ -92,7 +95,7 @@ class World {
   void RunFixedSteps();
   void RunPhase(Phase p, float dt);
   void RunDelayedCalls();
-  bool BuildScene(int buildIndex, std::string& error);
+  bool BuildScene(int buildIndex, std::string& error, const std::function<void()>& built = {});
 
   struct DelayedCall {
     Component* owner;

@@ -255,6 +255,14 @@ struct FieldCodec<Ref<T>> {
       out.Reset();
       return true;
     }
+    // A reference is one key; another beside it (a misspelt "component", a
+    // second target) would be dropped without a word.
+    if (j.is_object() && j.size() != 1 && (j.contains("asset") || j.contains("ref"))) {
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "asset" && it.key() != "ref")
+          return ctx.FailMessage("unknown key '" + Shorten(it.key()) + "' in a reference (it takes \"ref\" or \"asset\" alone)");
+      return ctx.FailMessage("a reference takes \"ref\" or \"asset\", not both");
+    }
     if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
       if constexpr (std::is_base_of_v<Object, T>) {
         Object* o = ctx.LoadAsset(j["asset"].get<std::string>(), detail::FindTypeInfo(typeid(T)));

@@ -257,12 +257,45 @@ class PlainJsonReader {
   const char* _end;
 };
 
+// Where the number the general parser could not hold (out_of_range 406
+// gives no place) is written: the first number token spelled as it says,
+// outside strings.
+std::string PlaceOfNumber(std::string_view text, std::string_view token) {
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    size_t end = i;
+    while (end < text.size() && (text[end] == '-' || text[end] == '+' || text[end] == '.' || text[end] == 'e' ||
+                                 text[end] == 'E' || (text[end] >= '0' && text[end] <= '9')))
+      ++end;
+    if (text.substr(i, end - i) == token) return " at " + Place(text, i);
+    i = end - 1;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool ParseContentText(std::string_view text, nlohmann::json& out, std::string& error, std::string_view label) {
   if (text.size() > ContentLimits::kMaxFileBytes) {
     error = std::string(label) + ": " + std::to_string(text.size()) + " bytes, more than a content file may hold (" +
             std::to_string(ContentLimits::kMaxFileBytes) + ")";
+    return false;
+  }
+  // The general parser reads a NUL as the end of the text, and would take
+  // a file cut short there (whatever follows, valid or not) as whole.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    error = std::string(label) + ": not valid JSON at " + Place(text, nul) + " (a NUL byte)";
     return false;
   }
   try {
@@ -282,11 +315,14 @@ bool ParseContentText(std::string_view text, nlohmann::json& out, std::string& e
     error = std::string(label) + ": not valid JSON at " + Place(text, e.byte > 0 ? e.byte - 1 : 0) + " (" + what + ")";
     return false;
   } catch (const nlohmann::json::exception& e) {
-    // A number too large for a double, for one.
+    // A number too large for a double, for one: "number overflow parsing '1e400'".
     std::string what = e.what();
     size_t cut = what.find("] ");
-    error = std::string(label) + ": not valid JSON (" + Shorten(cut == std::string::npos ? what : what.substr(cut + 2)) +
-            ")";
+    if (cut != std::string::npos) what = what.substr(cut + 2);
+    std::string place;
+    if (const size_t open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open)
+      place = PlaceOfNumber(text, std::string_view(what).substr(open + 1, close - open - 1));
+    error = std::string(label) + ": not valid JSON" + place + " (" + Shorten(what) + ")";
     return false;
   } catch (const std::bad_alloc&) {
     error = std::string(label) + ": too large to read";

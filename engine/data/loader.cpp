@@ -14,6 +14,7 @@
 #include "engine/data/read_context.h"
 #include "engine/data/register_engine.h"
 #include "engine/data/registry.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/services/log.h"
 #include "engine/ui/rect_transform.h"
 
@@ -99,16 +100,48 @@ using NeedyList = std::vector<NeedyComponent>;
 
 bool HasRequiredFields(const TypeInfo& type) {
   for (const TypeInfo* t = &type; t; t = t->base)
-    if (t->hasRequired) return true;
+    if (t->hasRequired || !t->needs.empty() || t->checkWhole) return true;
   return false;
+}
+
+// The first thing the component lacks: a required field left empty, or a
+// sibling it relies on; null when it has all.
+struct Lack {
+  const FieldInfo* field = nullptr;
+  const TypeInfo::Sibling* sibling = nullptr;
+  explicit operator bool() const { return field || sibling; }
+};
+
+Lack FindLack(const Component& c, const TypeInfo& type) {
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    for (const FieldInfo& f : t->fields)
+      if (f.required && !f.isSet(&c)) return {&f, nullptr};
+    for (const TypeInfo::Sibling& s : t->needs)
+      if (!s.present(c)) return {nullptr, &s};
+  }
+  return {};
 }
 
 bool AllRequiredSet(const NeedyList& needy) {
   for (const NeedyComponent& n : needy)
-    for (const TypeInfo* t = n.type; t; t = t->base)
-      for (const FieldInfo& f : t->fields)
-        if (f.required && !f.isSet(n.component)) return false;
+    if (FindLack(*n.component, *n.type)) return false;
   return true;
+}
+
+// The type on go that already fills a slot of which type allows one.
+const TypeInfo* TakenSlot(const GameObject& go, const TypeInfo& type, const TypeInfo*& slot) {
+  const TypeRegistry& reg = TypeRegistry::Instance();
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    if (!t->onePerObject) continue;
+    for (const auto& c : go.Components()) {
+      const TypeInfo* other = reg.TypeOf(*c);
+      if (other && other->IsA(*t)) {
+        slot = t;
+        return other;
+      }
+    }
+  }
+  return nullptr;
 }
 
 class Builder {
@@ -280,6 +313,12 @@ bool Builder::ReadComponent(const Json& j, GameObject& go, ReadContext& ctx) {
   const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
   if (!type) return ctx.FailMessage("unknown component type");
   if (!type->isComponent || !type->makeObject) return ctx.FailMessage("not a component type");
+  const TypeInfo* slot = nullptr;
+  if (const TypeInfo* taken = TakenSlot(go, *type, slot)) {
+    const std::string already = taken == type ? "a " + type->name : "a " + taken->name + ", which is a " + slot->name;
+    return ctx.FailMessage("a second " + slot->name + " on one object (it already has " + already +
+                           "); an object holds at most one");
+  }
   std::unique_ptr<Object> obj = type->makeObject();
   auto* comp = static_cast<Component*>(obj.release());
   go.AttachComponent(std::unique_ptr<Component>(comp));
@@ -489,24 +528,55 @@ bool CheckRequired(GameObject& go, GameObject& root, ReadContext& ctx) {
   const TypeRegistry& reg = TypeRegistry::Instance();
   for (auto& c : go.Components()) {
     const TypeInfo* type = reg.TypeOf(*c);
-    for (const TypeInfo* t = type; t; t = t->base) {
-      if (!t->hasRequired) continue;
-      for (const FieldInfo& f : t->fields) {
-        if (!f.required || f.isSet(c.get())) continue;
-        std::vector<const GameObject*> chain;
-        for (const GameObject* o = &go; o != &root; o = &o->GetTransform().Parent()->GetGameObject())
-          chain.push_back(o);
-        std::string path = root.Name();
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = JoinPath(path, (*it)->Name());
-        ctx.SetObjectPath(path);
-        ctx.SetComponent(type->name);
-        ctx.SetField(f.name);
-        return ctx.FailMessage("a required reference is left empty");
-      }
+    if (!type || !HasRequiredFields(*type)) continue;
+    const Lack lack = FindLack(*c, *type);
+    if (!lack) continue;
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &go; o != &root; o = &o->GetTransform().Parent()->GetGameObject())
+      chain.push_back(o);
+    std::string path = root.Name();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = JoinPath(path, (*it)->Name());
+    ctx.SetObjectPath(path);
+    ctx.SetComponent(type->name);
+    if (lack.field) {
+      ctx.SetField(lack.field->name);
+      return ctx.FailMessage("a required reference is left empty");
     }
+    const TypeInfo* needed = reg.Find(lack.sibling->type);
+    ctx.SetField("");
+    return ctx.FailMessage("needs a " + (needed ? needed->name : std::string("component")) +
+                           " on its own object, and the object has none");
   }
   for (size_t i = 0; i < go.GetTransform().ChildCount(); ++i)
     if (!CheckRequired(go.GetTransform().GetChild(i)->GetGameObject(), root, ctx)) return false;
+  return true;
+}
+
+std::string PathOf(const GameObject& go) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &go; o; o = o->GetTransform().Parent() ? &o->GetTransform().Parent()->GetGameObject() : nullptr)
+    chain.push_back(o);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = path.empty() ? (*it)->Name() : JoinPath(path, (*it)->Name());
+  return path;
+}
+
+// The checks of a whole file: required fields and siblings, then each
+// type's own check of what the file as a whole made of it.
+bool CheckWholeFile(const NeedyList& needy, const std::vector<GameObject*>& roots, ReadContext& ctx) {
+  if (!AllRequiredSet(needy))
+    for (GameObject* root : roots)
+      if (!CheckRequired(*root, *root, ctx)) return false;
+  for (const NeedyComponent& n : needy) {
+    for (const TypeInfo* t = n.type; t; t = t->base) {
+      if (!t->checkWhole) continue;
+      ctx.SetObjectPath(PathOf(n.component->GetGameObject()));
+      ctx.SetComponent(n.type->name);
+      ctx.SetField("");
+      if (!t->checkWhole(*n.component, ctx)) return false;
+    }
+  }
+  ctx.SetComponent("");
   return true;
 }
 
@@ -554,14 +624,9 @@ bool BuildSceneObjects(const Json& file, const std::string& label, Scene& scene,
     error = ctx.Error();
     return false;
   }
-  if (AllRequiredSet(needy)) return true;
-  for (GameObject* root : roots) {
-    if (!CheckRequired(*root, *root, ctx)) {
-      error = ctx.Error();
-      return false;
-    }
-  }
-  return true;
+  if (CheckWholeFile(needy, roots, ctx)) return true;
+  error = ctx.Error();
+  return false;
 }
 
 }  // namespace
@@ -593,9 +658,9 @@ GameObject* ContentLoader::BuildPrefab(const Prefab& prefab, Scene& scene, Trans
   try {
     root = b.BuildObject(prefab.Root(), parent, ctx, "");
     if (root && !ctx.ResolveDeferredIn({&scene, root})) root = nullptr;
-    // Only a component the build made with a required field can be
-    // refused; the walk in file order finds which, for the message.
-    if (root && !AllRequiredSet(needy) && !CheckRequired(*root, *root, ctx)) root = nullptr;
+    // Only a component the build made with a required field, a needed
+    // sibling or a check of the whole can be refused.
+    if (root && !CheckWholeFile(needy, {root}, ctx)) root = nullptr;
   } catch (const std::exception& e) {
     ctx.FailException(e);
     root = nullptr;
@@ -694,6 +759,34 @@ void InstallSceneBuilder(World& world) {
   });
 }
 
+namespace {
+
+void FindSurfaces(GameObject& go, std::vector<NavSurface*>& out) {
+  if (!go.ActiveSelf()) return;
+  for (auto& c : go.Components())
+    if (auto* s = dynamic_cast<NavSurface*>(c.get()); s && s->Enabled()) out.push_back(s);
+  for (Transform* child : go.GetTransform().Children()) FindSurfaces(child->GetGameObject(), out);
+}
+
+// Every navigation surface the scene starts with enabled is baked as its
+// load would bake it, so a level whose ground cannot be walked (no
+// colliders under a surface, a platform turned upside down) is refused here
+// rather than left unwinnable in play.
+bool BakeNavigation(Scene& scene, const std::string& label, std::string& error) {
+  std::vector<NavSurface*> surfaces;
+  for (GameObject* root : scene.Roots()) FindSurfaces(*root, surfaces);
+  for (NavSurface* s : surfaces) {
+    std::string why;
+    if (!s->Bake(why)) {
+      error = Shorten(label) + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ContentLoader::CheckFile(World& world, const std::string& f, std::string& error) {
   if (f == "build.json") return BuildList::Load(error) && CheckBuildList(error);
   if (f == "layers.json") {
@@ -705,7 +798,7 @@ bool ContentLoader::CheckFile(World& world, const std::string& f, std::string& e
   std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
   if (type == "Scene") {
     Scene scratch(world, f, -1);
-    return BuildSceneJson(j, f, scratch, error);
+    return BuildSceneJson(j, f, scratch, error) && BakeNavigation(scratch, f, error);
   }
   Object* asset = Assets::Load(f, &error);
   if (!asset) return false;

@@ -80,6 +80,20 @@ struct TypeInfo {
   // looks at the fields of only such types (a level has thousands of
   // components, a few dozen with a required field).
   bool hasRequired = false;
+  // An object holds at most one component of this type (or of any type
+  // derived from it): a second is refused when its file loads.
+  bool onePerObject = false;
+  // Components this type's components rely on finding on their own object,
+  // checked when their file is whole (a prefab instance may add them).
+  struct Sibling {
+    std::type_index type;
+    std::function<bool(const Object& component)> present;
+  };
+  std::vector<Sibling> needs;
+  // Components: a check run once the whole file is read (parents, prefab
+  // instances and their overrides in place), for what depends on more than
+  // the component's own entry, such as the scale its object comes to.
+  std::function<bool(Object& obj, ReadContext& ctx)> checkWhole;
 
   // Search this type, then its bases.
   const FieldInfo* FindField(std::string_view name) const;

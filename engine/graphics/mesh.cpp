@@ -340,4 +340,10 @@ bool ParsePrimitiveShape(std::string_view name, PrimitiveShape& out) {
 
 const char* PrimitiveShapeName(PrimitiveShape shape) { return kShapeNames[static_cast<int>(shape)]; }
 
+std::string PrimitiveShapeNames() {
+  std::string names;
+  for (const char* n : kShapeNames) names += std::string(names.empty() ? "" : ", ") + n;
+  return names + " or Cube";
+}
+
 }  // namespace sb

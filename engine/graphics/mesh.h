@@ -114,5 +114,7 @@ class Mesh : public Asset {
 // "Box", "Sphere", ... for content files; false if unknown.
 bool ParsePrimitiveShape(std::string_view name, PrimitiveShape& out);
 const char* PrimitiveShapeName(PrimitiveShape shape);
+// The names a content file may use, for messages: "Box, Sphere, ...".
+std::string PrimitiveShapeNames();
 
 }  // namespace sb

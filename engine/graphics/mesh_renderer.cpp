@@ -1,6 +1,8 @@
 #include "engine/graphics/mesh_renderer.h"
 
 #include "engine/core/game_object.h"
+#include "engine/data/json_file.h"
+#include "engine/data/read_context.h"
 #include "engine/data/registry.h"
 #include "engine/services/log.h"
 
@@ -75,7 +77,13 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
       .Field("_primitive", &MeshRenderer::_primitive)
       .Field("_size", &MeshRenderer::_size)
       .Field("_radius", &MeshRenderer::_radius)
-      .Field("_height", &MeshRenderer::_height);
+      .Field("_height", &MeshRenderer::_height)
+      .CustomRead([](MeshRenderer& r, const Json&, ReadContext& ctx) {
+        PrimitiveShape shape;
+        if (r._primitive.empty() || ParsePrimitiveShape(r._primitive, shape)) return true;
+        ctx.SetField("_primitive");
+        return ctx.FailMessage("unknown primitive '" + Shorten(r._primitive) + "' (" + PrimitiveShapeNames() + ")");
+      });
 }
 
 }  // namespace sb

@@ -199,8 +199,10 @@ void ParticleSimulation::Run(Phase phase, float /*dt*/) {
   float dt = Time::DeltaTime();
   // A stop action may deactivate a system and so edit the list: iterate a copy.
   _stepping = _systems;
+  // A system that an earlier one's stop action switched off (a sibling, a
+  // child) is nulled by Remove.
   for (ParticleSystem* ps : _stepping)
-    if (ps->IsActiveAndEnabled() && ps->IsPlaying()) ps->Simulate(dt);
+    if (ps && ps->IsActiveAndEnabled() && ps->IsPlaying()) ps->Simulate(dt);
 }
 
 void ParticleSimulation::Add(ParticleSystem* ps) { _systems.push_back(ps); }

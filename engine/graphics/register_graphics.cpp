@@ -31,11 +31,11 @@ void RegisterGraphicsTypes(TypeRegistry& registry) {
   registry.Add<Material>("Material");
   registry.Add<ParticleBurst>("ParticleBurst");
   registry.Add<Renderer>("Renderer");
-  registry.Add<MeshRenderer, Renderer>("MeshRenderer");
-  registry.Add<LineRenderer, Renderer>("LineRenderer");
-  registry.Add<ParticleSystem, Renderer>("ParticleSystem");
-  registry.Add<Camera>("Camera");
-  registry.Add<Light>("Light");
+  registry.Add<MeshRenderer, Renderer>("MeshRenderer").OnePerObject();
+  registry.Add<LineRenderer, Renderer>("LineRenderer").OnePerObject();
+  registry.Add<ParticleSystem, Renderer>("ParticleSystem").OnePerObject();
+  registry.Add<Camera>("Camera").OnePerObject();
+  registry.Add<Light>("Light").OnePerObject();
 }
 
 }  // namespace sb

@@ -269,7 +269,17 @@ bool NavSurface::EnsureBaked() {
   return HasMesh();
 }
 
-bool NavSurface::Bake() {
+bool NavSurface::Bake() { return Bake(nullptr); }
+
+bool NavSurface::Bake(std::string& error) { return Bake(&error); }
+
+// With error null, a failure is logged; otherwise it is said in error.
+bool NavSurface::Bake(std::string* error) {
+  const auto refuse = [error](const std::string& why) {
+    if (error) *error = why;
+    else Log::Error(why);
+    return false;
+  };
   _bakeTried = true;
   _fromKeptMesh = false;
   FreeMesh();
@@ -280,16 +290,14 @@ bool NavSurface::Bake() {
   std::vector<int> tris;
   for (const Collider* c : colliders) c->AppendTriangles(verts, tris);
   if (tris.empty()) {
-    Log::Error(where + ": nothing to bake (no enabled solid colliders on it or below it)");
-    return false;
+    return refuse(where + ": nothing to bake (no enabled solid colliders on it or below it)");
   }
   for (Vec3& v : verts) {
     v = ToLocal(v);
     for (int k = 0; k < 3; ++k)
       if (!std::isfinite(v[k]) || std::fabs(v[k]) > ContentLimits::kMaxCoordinate) {
-        Log::Error(where + ": its colliders reach beyond the world's bounds (" +
-                   std::to_string(static_cast<int>(ContentLimits::kMaxCoordinate)) + " m from its origin); not baked");
-        return false;
+        return refuse(where + ": its colliders reach beyond the world's bounds (" +
+                      std::to_string(static_cast<int>(ContentLimits::kMaxCoordinate)) + " m from its origin); not baked");
       }
   }
 
@@ -321,18 +329,16 @@ bool NavSurface::Bake() {
   const double cellsX = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
   const double cellsZ = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
   if (!(cellsX * cellsZ <= static_cast<double>(kMaxBakeCells))) {
-    Log::Error(where + ": its colliders span " + std::to_string(static_cast<long long>(cellsX)) + " x " +
-               std::to_string(static_cast<long long>(cellsZ)) + " cells of " + std::to_string(cfg.cs) +
-               " m, more than a bake may cover (" + std::to_string(kMaxBakeCells) +
-               " cells); not baked (use larger cells or a smaller surface)");
-    return false;
+    return refuse(where + ": its colliders span " + std::to_string(static_cast<long long>(cellsX)) + " x " +
+                  std::to_string(static_cast<long long>(cellsZ)) + " cells of " + std::to_string(cfg.cs) +
+                  " m, more than a bake may cover (" + std::to_string(kMaxBakeCells) +
+                  " cells); not baked (use larger cells or a smaller surface)");
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   // Recast writes outside an empty grid: colliders with no width or depth
   // (a box of size 0 on one side) give nothing to stand on anyway.
   if (cfg.width < 1 || cfg.height < 1) {
-    Log::Error(where + ": its colliders have no area to walk on (a size of 0 across?); not baked");
-    return false;
+    return refuse(where + ": its colliders have no area to walk on (a size of 0 across?); not baked");
   }
 
   rcContext ctx(false);
@@ -355,8 +361,7 @@ bool NavSurface::Bake() {
          rcBuildPolyMeshDetail(&ctx, *b.polys, *b.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.detail);
   }
   if (!ok || b.polys->npolys == 0) {
-    Log::Error(where + ": the bake found no walkable area on its " + std::to_string(colliders.size()) + " colliders");
-    return false;
+    return refuse(where + ": the bake found no walkable area on its " + std::to_string(colliders.size()) + " colliders");
   }
   for (int i = 0; i < b.polys->npolys; ++i)
     b.polys->flags[i] = b.polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
@@ -385,12 +390,11 @@ bool NavSurface::Bake() {
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&p, &data, &size)) {
-    Log::Error(where + ": the navigation mesh could not be built (too many vertices?)");
-    return false;
+    return refuse(where + ": the navigation mesh could not be built (too many vertices?)");
   }
   if (!BakeOutput().empty()) {
-    std::string error;
-    if (!WriteKeptMesh(BakeOutput(), key, data, size, error)) Log::Error(where + ": " + error);
+    std::string written;
+    if (!WriteKeptMesh(BakeOutput(), key, data, size, written)) Log::Error(where + ": " + written);
   }
   return InitMesh(data, size, where);
 }

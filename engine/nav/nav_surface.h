@@ -55,6 +55,8 @@ class NavSurface : public Component {
   // Bakes now. False, with an error naming the object logged, when there is
   // nothing to bake or no walkable area comes out of it.
   bool Bake();
+  // The same, saying why in error instead of logging it (the content check).
+  bool Bake(std::string& error);
   // From now on every bake is made afresh and its mesh written into folder,
   // named by its input, ready to be kept with the content under nav/
   // (scripts/bake-nav); empty goes back to reading the kept meshes.
@@ -79,6 +81,7 @@ class NavSurface : public Component {
   void OnDisable() override;
 
  private:
+  bool Bake(std::string* error);
   friend class NavSystem;
   void FreeMesh();
   // Takes a mesh in Detour's allocation and opens the query on it.

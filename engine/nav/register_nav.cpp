@@ -8,8 +8,8 @@ void RegisterNavTypes(TypeRegistry& registry) {
                                         {"Partial", NavPathStatus::Partial},
                                         {"Invalid", NavPathStatus::Invalid}});
   registry.Add<NavBakeSettings>("NavBakeSettings");
-  registry.Add<NavSurface>("NavSurface");
-  registry.Add<NavAgent>("NavAgent");
+  registry.Add<NavSurface>("NavSurface").OnePerObject();
+  registry.Add<NavAgent>("NavAgent").OnePerObject();
 }
 
 }  // namespace sb

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,27 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_layout.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/render/browser_page.h"
+#endif
+
 namespace sb {
 
 namespace {
 
 bool gQuit = false;
 bool gReplayEnded = false;
+
+// In the browser the page drives the frames (one callback a display
+// refresh), a hidden tab is the background, and the page's CSS gives the
+// safe area.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowserBuild = true;
+#else
+constexpr bool kBrowserBuild = false;
+#endif
 
 bool MapKey(SDL_Scancode sc, Key& out) {
   switch (sc) {
@@ -187,6 +203,9 @@ class WindowLoop {
         _overlay(options.showFrameTimes),
         _fullscreen(options.fullscreen) {
     Haptics::SetRumbleHook([this](const HapticPulse& p) {
+#ifdef __EMSCRIPTEN__
+      browser::Vibrate(static_cast<int>(p.seconds * 1000));
+#endif
       if (!_pad) return;
       auto strength = static_cast<Uint16>(Clamp01(p.strength) * 0xFFFF);
       Sdl().GameControllerRumble(_pad, strength, strength, static_cast<Uint32>(p.seconds * 1000));
@@ -200,11 +219,22 @@ class WindowLoop {
   // Frames until a quit, the screenshot, or a failure; the exit code.
   int Run() {
     while (!gQuit) {
+      if (const std::optional<int> rc = Frame()) return *rc;
+    }
+    return 0;
+  }
+
+  // One frame: the events, the steps it owes and the picture; the exit code
+  // once the loop is over, else nothing.
+  std::optional<int> Frame() {
+    if (gQuit) return 0;
+    {
       const ScreenLayout layout = LayOut();
       PollEvents();
       if (_background) {
-        Sdl().WaitEventTimeout(nullptr, 100);
-        continue;
+        // The browser stops calling back in a hidden tab on its own.
+        if (!kBrowserBuild) Sdl().WaitEventTimeout(nullptr, 100);
+        return std::nullopt;
       }
       ReadPad();
       const auto now = std::chrono::steady_clock::now();
@@ -219,7 +249,7 @@ class WindowLoop {
       if (_screenshot && _frames >= std::max(1, _options.screenshotFrames)) return TakeScreenshot();
       Sdl().GL_SwapWindow(_window);
     }
-    return 0;
+    return std::nullopt;
   }
 
  private:
@@ -231,7 +261,11 @@ class WindowLoop {
     Sdl().GL_GetDrawableSize(_window, &_pw, &_ph);
     int ww, wh;
     Sdl().GetWindowSize(_window, &ww, &wh);
-    const ScreenLayout layout = ScreenLayout::Fit(_pw, _ph, _options.safeArea);
+    Insets safeArea = _options.safeArea;
+#ifdef __EMSCRIPTEN__
+    if (safeArea == Insets{}) safeArea = browser::SafeArea();
+#endif
+    const ScreenLayout layout = ScreenLayout::Fit(_pw, _ph, safeArea);
     layout.ApplyToScreen();
     _pointer.SetWindow(Vec2(ww, wh), Vec2(_pw, _ph), layout);
     Screen::SetDpi(96.0f * _pw / std::max(ww, 1));
@@ -272,6 +306,16 @@ class WindowLoop {
         Log::Info("low memory: dropped the renderer's buffers, textures and font atlas");
         break;
       case SDL_WINDOWEVENT:
+        // A hidden tab or a locked phone is the browser's background.
+        if (kBrowserBuild && e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          if (!_background) ToBackground();
+          _background = true;
+        }
+        if (kBrowserBuild && e.window.event == SDL_WINDOWEVENT_SHOWN && _background) {
+          _background = false;
+          _last = std::chrono::steady_clock::now();
+          _accumulator = 0;
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ToBackground();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _world.SetApplicationPaused(false);
         if (e.window.event == SDL_WINDOWEVENT_LEAVE && _pointer.Owner() == PointerFeed::Source::Mouse)
@@ -446,7 +490,7 @@ class WindowLoop {
 int RunWindowed(World& world, const WindowOptions& options, std::function<void()> perStepHook) {
   gQuit = false;
   gReplayEnded = false;
-  const bool gles = options.gles || kPhoneBuild;
+  const bool gles = options.gles || kPhoneBuild || kBrowserBuild;
   const char* profileName = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   GlWindow gl;
   if (!gl.Open(options, gles, profileName)) return 1;
@@ -466,6 +510,19 @@ int RunWindowed(World& world, const WindowOptions& options, std::function<void()
     } else {
       Log::Info("renderer: " + renderer.ContextName() +
                 (gl.samples > 0 ? ", " + std::to_string(gl.samples) + "x multisampling" : ", no multisampling"));
+#ifdef __EMSCRIPTEN__
+      // The browser calls back once a frame and this call never returns: the
+      // page keeps the loop, the renderer and the window (and the caller's
+      // world) alive, and is told when the session is over.
+      static WindowLoop* loop = nullptr;
+      loop = new WindowLoop(world, options, std::move(perStepHook), gl.window, renderer);
+      browser::RunFrames([] {
+        if (const std::optional<int> code = loop->Frame()) {
+          emscripten_cancel_main_loop();
+          browser::SessionEnded(*code);
+        }
+      });
+#endif
       rc = WindowLoop(world, options, std::move(perStepHook), gl.window, renderer).Run();
     }
   }

@@ -611,7 +611,8 @@ std::string ContentDigestCached(const std::string& contentRoot, const std::strin
   for (const fs::path& p : files) {
     stamp.Mix(fs::relative(p, contentRoot, ec).generic_string());
     const auto size = fs::file_size(p, ec);
-    const auto time = fs::last_write_time(p, ec).time_since_epoch().count();
+    // Some C++ libraries count file times in a 128-bit integer, which to_string does not take.
+    const auto time = static_cast<long long>(fs::last_write_time(p, ec).time_since_epoch().count());
     if (ec) return ContentDigest(contentRoot);
     stamp.Mix(std::to_string(size) + "/" + std::to_string(time));
   }

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <system_error>
+#include <variant>
 
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
@@ -26,83 +27,57 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
-// Lock waits longer than this mean another process holds the file.
+// Lock waits longer than this mean another process holds the file. While
+// saves are failing, a retry does not wait at all: a level start writes a
+// handful of values, each a retry.
 constexpr int kBusyTimeoutMs = 250;
 
-class Store {
+// The values the run reads and writes: an in-memory database, so a value
+// keeps its kind and every read is a lookup, whatever the file is doing.
+class MemoryStore {
  public:
-  ~Store() {
+  ~MemoryStore() {
     for (sqlite3_stmt* s : {_get, _set, _has, _any, _delete, _deleteAll}) sqlite3_finalize(s);
     sqlite3_close(_db);
   }
 
-  // Takes ownership of db whatever the outcome.
-  static std::unique_ptr<Store> Adopt(sqlite3* db, std::string path, std::string& error, int* code = nullptr) {
-    auto store = std::unique_ptr<Store>(new Store(db, std::move(path)));
+  // Takes ownership of db (an in-memory copy of the file, or an empty one).
+  // Null when the copy is not a prefs store (a foreign table of that name).
+  static std::unique_ptr<MemoryStore> Adopt(sqlite3* db, std::string& error) {
+    auto store = std::unique_ptr<MemoryStore>(new MemoryStore(db));
     if (store->Prepare(error)) return store;
-    if (code) *code = sqlite3_errcode(db);
     return nullptr;
   }
 
-  const std::string& Path() const { return _path; }
+  static std::unique_ptr<MemoryStore> Empty() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string error;
+    auto store = Adopt(db, error);
+    // An in-memory database only fails when the process is out of memory.
+    assert(store && "in-memory prefs store");
+    return store;
+  }
+
   sqlite3_stmt* Get() { return _get; }
   sqlite3_stmt* Set() { return _set; }
   sqlite3_stmt* Has() { return _has; }
   sqlite3_stmt* Any() { return _any; }
   sqlite3_stmt* Delete() { return _delete; }
   sqlite3_stmt* DeleteAll() { return _deleteAll; }
-  const char* LastError() const { return sqlite3_errmsg(_db); }
   sqlite3* Db() const { return _db; }
 
  private:
-  Store(sqlite3* db, std::string path) : _db(db), _path(std::move(path)) {}
+  explicit MemoryStore(sqlite3* db) : _db(db) {}
 
   bool Prepare(std::string& error) {
-    // The schema statement is the first to read the file, so a file that
-    // is not a database fails here.
     if (sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail(error);
-    if (!CheckIntegrity(error)) return false;
-    if (!_path.empty() && !ProbeWrite(error)) return false;
     return PrepareOne("SELECT value FROM prefs WHERE key = ?1", &_get, error) &&
            PrepareOne("INSERT OR REPLACE INTO prefs(key, value) VALUES (?1, ?2)", &_set, error) &&
            PrepareOne("SELECT 1 FROM prefs WHERE key = ?1", &_has, error) &&
            PrepareOne("SELECT 1 FROM prefs LIMIT 1", &_any, error) &&
            PrepareOne("DELETE FROM prefs WHERE key = ?1", &_delete, error) &&
            PrepareOne("DELETE FROM prefs", &_deleteAll, error);
-  }
-
-  // A valid header over damaged pages opens fine and fails later, on some
-  // read in the middle of a level; checking now keeps every failure at open.
-  bool CheckIntegrity(std::string& error) {
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return Fail(error);
-    int rc = sqlite3_step(check);
-    std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
-    sqlite3_finalize(check);
-    if (rc != SQLITE_ROW) return Fail(error);
-    if (verdict != "ok") {
-      error = "damaged: " + verdict;
-      return false;
-    }
-    return true;
-  }
-
-  // A write that is rolled back: it needs the write lock (another process
-  // holding it makes every save fail) and a journal beside the file (a
-  // folder that refuses one makes every save fail too). Both are found at
-  // open rather than at the first save in the middle of a level.
-  bool ProbeWrite(std::string& error) {
-    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail(error);
-    int version = 0;
-    sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW)
-      version = sqlite3_column_int(read, 0);
-    sqlite3_finalize(read);
-    const std::string write = "PRAGMA user_version = " + std::to_string(version);
-    const bool ok = sqlite3_exec(_db, write.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) Fail(error);
-    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
   }
 
   bool PrepareOne(const char* sql, sqlite3_stmt** out, std::string& error) {
@@ -116,7 +91,6 @@ class Store {
   }
 
   sqlite3* _db;
-  std::string _path;
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _set = nullptr;
   sqlite3_stmt* _has = nullptr;
@@ -139,115 +113,172 @@ class Use {
   sqlite3_stmt* _s;
 };
 
-std::unique_ptr<Store> g_store;
+// A change not yet on disk: an integer, a text, or (monostate) a delete.
+using Change = std::variant<std::monostate, sqlite3_int64, std::string>;
 
-std::unique_ptr<Store> MakeMemoryStore() {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  std::string error;
-  auto store = Store::Adopt(db, {}, error);
-  // An in-memory database only fails when the process is out of memory.
-  assert(store && "in-memory prefs store");
-  return store;
-}
+struct State {
+  std::unique_ptr<MemoryStore> memory;
+  // The file the values came from and go to; empty when the run keeps them
+  // in memory only (no folder, or a file this run could not read).
+  std::string path;
+  sqlite3* file = nullptr;  // a connection to path, or null until one can be made
+  std::map<std::string, Change, std::less<>> pending;
+  bool wipe = false;  // DeleteAll since the last save
+  bool saving = true;
+  int depth = 0;  // open transactions
+  Prefs::Status status;
+  std::set<std::string, std::less<>> reported;  // keys whose bad value was logged
 
-Store& Current() {
-  if (!g_store) g_store = MakeMemoryStore();
-  return *g_store;
-}
-
-enum class OpenResult { Ok, Unreadable, Busy, ReadOnly, NoJournal };
-
-struct Attempt {
-  OpenResult result = OpenResult::Ok;
-  std::unique_ptr<Store> store;
-  std::string error;
+  void CloseFile() {
+    sqlite3_close(file);
+    file = nullptr;
+  }
 };
 
-// Copies a store the process may read but not write into memory, so the
-// run sees its values and may change them without saving.
-std::unique_ptr<Store> CopyToMemory(sqlite3* source) {
+State g;
+
+MemoryStore& Memory() {
+  if (!g.memory) g.memory = MemoryStore::Empty();
+  return *g.memory;
+}
+
+void SetStatus(bool setAside, const std::string& aside, bool notSaving) {
+  Prefs::Status& s = g.status;
+  if (s.setAside == setAside && s.asideFile == aside && s.notSaving == notSaving) return;
+  s.setAside = setAside;
+  s.asideFile = aside;
+  s.notSaving = notSaving;
+  ++s.generation;
+}
+
+void Reset() {
+  g.CloseFile();
+  g.memory.reset();
+  g.path.clear();
+  g.pending.clear();
+  g.wipe = false;
+  g.saving = true;
+  g.reported.clear();
+  SetStatus(false, {}, false);
+}
+
+// ---- reading a file at open ----
+
+enum class ReadResult { Ok, Damaged, Busy, Unopenable };
+
+bool QuickCheck(sqlite3* db, int& rc, std::string& verdict) {
+  sqlite3_stmt* check = nullptr;
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  }
+  sqlite3_finalize(check);
+  if (rc == SQLITE_ROW) return true;
+  rc = sqlite3_extended_errcode(db);
+  return false;
+}
+
+bool IsDamageCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// The values of an open, readable database, copied into memory. Damaged
+// (with error set) when it is no prefs store.
+ReadResult CopyIntoMemory(sqlite3* source, std::unique_ptr<MemoryStore>& out, std::string& error) {
   sqlite3* memory = nullptr;
   sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   sqlite3_backup* backup = sqlite3_backup_init(memory, "main", source, "main");
+  int rc = SQLITE_NOMEM;
   if (backup) {
-    sqlite3_backup_step(backup, -1);
+    rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
   }
-  std::string error;
-  auto copy = Store::Adopt(memory, {}, error);
-  return copy ? std::move(copy) : MakeMemoryStore();
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errstr(rc);
+    sqlite3_close(memory);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ReadResult::Busy;
+    return IsDamageCode(rc) ? ReadResult::Damaged : ReadResult::Unopenable;
+  }
+  out = MemoryStore::Adopt(memory, error);
+  if (!out) {
+    error = "not a prefs store (" + error + ")";
+    return ReadResult::Damaged;
+  }
+  return ReadResult::Ok;
 }
 
-// The values of a store this process cannot write (another process holds it
-// locked, or its folder refuses a journal), for display: the file and its journal are copied to a private folder, where opening the copy
-// rolls back whatever the other process had not committed. Null if even the
-// copy cannot be read.
-std::unique_ptr<Store> CopyLockedToMemory(const std::string& file) {
+// Reads the file's values into out, keeping the connection (read-write when
+// the file allows it) in conn for saving. Only a file SQLite finds damaged
+// is Damaged; one that is locked, or cannot be opened at all, is not.
+ReadResult ReadStoreFile(const std::string& file, sqlite3*& conn, std::unique_ptr<MemoryStore>& out,
+                         std::string& error) {
+  std::error_code ec;
+  const bool exists = fs::exists(file, ec);
+  if (exists && !fs::is_regular_file(file, ec)) {
+    error = "not a file";
+    return ReadResult::Damaged;
+  }
+  if (!exists) {
+    out = MemoryStore::Empty();
+    return ReadResult::Ok;
+  }
+  // Read-write even to read: a journal left by a killed save is rolled
+  // back on the first read, which needs to write. SQLite quietly opens a
+  // file it may not write read-only.
+  int rc = sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    error = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc);
+    sqlite3_close(conn);
+    conn = nullptr;
+    return ReadResult::Unopenable;
+  }
+  sqlite3_busy_timeout(conn, kBusyTimeoutMs);
+  std::string verdict;
+  if (!QuickCheck(conn, rc, verdict)) {
+    error = sqlite3_errmsg(conn);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ReadResult::Busy;
+    return IsDamageCode(rc) ? ReadResult::Damaged : ReadResult::Unopenable;
+  }
+  // A valid header over damaged pages opens fine and fails later, on some
+  // read in the middle of a level; the check keeps every failure at open.
+  if (verdict != "ok") {
+    error = "damaged: " + verdict;
+    return ReadResult::Damaged;
+  }
+  return CopyIntoMemory(conn, out, error);
+}
+
+// The values of a store this run cannot read in place (another process
+// holds it locked, or its journal cannot be opened), for play: the file and
+// its journal are copied to a private folder, where opening the copy rolls
+// back whatever the other process had not committed. Null if even the copy
+// cannot be read.
+std::unique_ptr<MemoryStore> ReadLockedCopy(const std::string& file) {
   char pattern[] = "/tmp/skybrawl-prefs-XXXXXX";
   if (!mkdtemp(pattern)) return nullptr;
   const fs::path dir = pattern;
   const std::string copy = (dir / "prefs.db").string();
   std::error_code ec;
-  std::unique_ptr<Store> store;
+  std::unique_ptr<MemoryStore> store;
   // The journal first: if the other process commits between the two copies,
   // the journal copied before its commit rolls the copied file back to the
   // state before it, which is committed data too.
-  if (fs::is_regular_file(file + "-journal", ec)) fs::copy_file(file + "-journal", copy + "-journal", ec);
+  // (A journal that is not there is no error: status reports it as one.)
+  std::error_code none;
+  if (fs::is_regular_file(file + "-journal", none)) fs::copy_file(file + "-journal", copy + "-journal", ec);
   if (!ec) fs::copy_file(file, copy, ec);
   if (!ec) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* check = nullptr;
-      bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                sqlite3_step(check) == SQLITE_ROW &&
-                std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-      sqlite3_finalize(check);
-      if (ok) store = CopyToMemory(db);
-    }
+    std::string error;
+    if (ReadStoreFile(copy, db, store, error) != ReadResult::Ok) store.reset();
     sqlite3_close(db);
   }
   fs::remove_all(dir, ec);
   return store;
-}
-
-Attempt TryOpenFile(const std::string& file) {
-  Attempt a;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    a.result = OpenResult::Unreadable;
-    a.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    return a;
-  }
-  // SQLite quietly opens a file it may not write read-only; every save
-  // would then fail in the middle of play, so it is taken into memory.
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    a.result = OpenResult::ReadOnly;
-    a.store = CopyToMemory(db);
-    sqlite3_close(db);
-    return a;
-  }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  int code = SQLITE_OK;
-  a.store = Store::Adopt(db, file, a.error, &code);
-  if (!a.store) {
-    int primary = code & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-      a.result = OpenResult::Busy;
-    } else if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_IOERR ||
-               primary == SQLITE_PERM) {
-      // The file read fine (the integrity check passed) but could not be written.
-      a.result = OpenResult::NoJournal;
-      a.store = CopyLockedToMemory(file);
-      // Never set aside: the file is whole, only this run cannot write it.
-      if (!a.store) a.store = MakeMemoryStore();
-    } else {
-      a.result = OpenResult::Unreadable;
-    }
-  }
-  return a;
 }
 
 std::string AsideName(const std::string& file) {
@@ -272,23 +303,126 @@ void MoveCompanions(const std::string& file, const std::string& aside) {
   }
 }
 
-void UseMemory(std::unique_ptr<Store> store = nullptr) { g_store = store ? std::move(store) : MakeMemoryStore(); }
+// ---- saving ----
 
-bool LogFailedWrite(std::string_view key) {
-  Store& s = Current();
-  Log::Error("prefs: could not save \"" + std::string(key) + "\" to " +
-             (s.Path().empty() ? std::string("memory") : s.Path()) + ": " + s.LastError());
+std::string FileError(int rc) {
+  if (g.file) return sqlite3_errmsg(g.file);
+  return sqlite3_errstr(rc);
+}
+
+// A read-write connection to the file, made (and the file created) if need be.
+bool ConnectForWriting(std::string& error) {
+  if (g.file && sqlite3_db_readonly(g.file, "main") == 1) g.CloseFile();
+  if (g.file) return true;
+  const int rc = sqlite3_open_v2(g.path.c_str(), &g.file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    error = FileError(rc);
+    g.CloseFile();
+    return false;
+  }
+  if (sqlite3_db_readonly(g.file, "main") == 1) {
+    error = "the file or its folder is read-only";
+    g.CloseFile();
+    return false;
+  }
+  return true;
+}
+
+bool ExecFile(const char* sql, std::string& error) {
+  if (sqlite3_exec(g.file, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  error = sqlite3_errmsg(g.file);
   return false;
 }
 
-int g_transactionDepth = 0;
-bool g_transactionFailed = false;
-
-bool RunWrite(sqlite3_stmt* s, std::string_view key) {
+bool StepChange(sqlite3_stmt* set, sqlite3_stmt* del, const std::string& key, const Change& change,
+                std::string& error) {
+  sqlite3_stmt* s = std::holds_alternative<std::monostate>(change) ? del : set;
   Use use(s);
-  if (sqlite3_step(*use) == SQLITE_DONE) return true;
-  if (g_transactionDepth > 0) g_transactionFailed = true;
-  return LogFailedWrite(key);
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (const auto* i = std::get_if<sqlite3_int64>(&change)) sqlite3_bind_int64(s, 2, *i);
+  if (const auto* t = std::get_if<std::string>(&change))
+    sqlite3_bind_text(s, 2, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+  if (sqlite3_step(s) == SQLITE_DONE) return true;
+  error = sqlite3_errmsg(g.file);
+  return false;
+}
+
+// Everything not yet on disk, in one transaction of the file.
+bool WritePending(std::string& error) {
+  if (!ConnectForWriting(error)) return false;
+  sqlite3_busy_timeout(g.file, g.saving ? kBusyTimeoutMs : 0);
+  if (!ExecFile("BEGIN IMMEDIATE", error)) return false;
+  bool ok = ExecFile(kSchema, error) && (!g.wipe || ExecFile("DELETE FROM prefs", error));
+  sqlite3_stmt* set = nullptr;
+  sqlite3_stmt* del = nullptr;
+  if (ok) {
+    ok = sqlite3_prepare_v2(g.file, "INSERT OR REPLACE INTO prefs(key, value) VALUES (?1, ?2)", -1, &set, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_prepare_v2(g.file, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
+    if (!ok) error = sqlite3_errmsg(g.file);
+  }
+  for (auto it = g.pending.begin(); ok && it != g.pending.end(); ++it) ok = StepChange(set, del, it->first, it->second, error);
+  sqlite3_finalize(set);
+  sqlite3_finalize(del);
+  if (ok) ok = ExecFile("COMMIT", error);
+  if (!ok && !sqlite3_get_autocommit(g.file)) sqlite3_exec(g.file, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+// A write at open finds a file that cannot be saved to (a full disk, a
+// read-only file or folder, another process holding the write lock, no room
+// for a journal) now rather than at the first save in the middle of a
+// level. It gives a new file its table; otherwise it is rolled back.
+bool ProbeWrite(std::string& error) {
+  if (!ConnectForWriting(error)) return false;
+  sqlite3_busy_timeout(g.file, kBusyTimeoutMs);
+  if (!ExecFile("BEGIN IMMEDIATE", error)) return false;
+  bool hasTable = false;
+  int version = 0;
+  sqlite3_stmt* read = nullptr;
+  if (sqlite3_prepare_v2(g.file, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &read, nullptr) == SQLITE_OK)
+    hasTable = sqlite3_step(read) == SQLITE_ROW;
+  sqlite3_finalize(read);
+  if (sqlite3_prepare_v2(g.file, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW)
+    version = sqlite3_column_int(read, 0);
+  sqlite3_finalize(read);
+  const std::string write = "PRAGMA user_version = " + std::to_string(version);
+  bool ok = hasTable ? ExecFile(write.c_str(), error) : ExecFile(kSchema, error) && ExecFile("COMMIT", error);
+  if (!sqlite3_get_autocommit(g.file)) sqlite3_exec(g.file, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+// Saves what is pending, unless a transaction is still open. Says once when
+// saving stops working, and once when it works again.
+bool Commit() {
+  if (g.depth > 0) return true;
+  if (g.path.empty()) return true;
+  if (g.pending.empty() && !g.wipe && g.saving) return true;
+  std::string error;
+  const bool ok = WritePending(error);
+  if (ok) {
+    g.pending.clear();
+    g.wipe = false;
+    if (!g.saving) Log::Info("prefs: progress is saved to " + g.path + " again");
+  } else if (g.saving) {
+    Log::Error("prefs: could not save to " + g.path + " (" + error +
+               "); progress is kept for this run and not being saved until the file takes it again");
+  }
+  g.saving = ok;
+  SetStatus(g.status.setAside, g.status.asideFile, !ok);
+  return ok;
+}
+
+// Whether a write inside this call is on disk: a transaction saves later.
+bool Record(std::string_view key, Change change) {
+  if (!g.path.empty()) g.pending.insert_or_assign(std::string(key), std::move(change));
+  return Commit() && g.saving;
+}
+
+bool RunMemory(sqlite3_stmt* s) {
+  Use use(s);
+  // An in-memory write fails only when the process is out of memory.
+  return sqlite3_step(*use) == SQLITE_DONE;
 }
 
 // An empty string_view may carry a null pointer, which SQLite would bind as
@@ -299,87 +433,104 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
 
 void BindKey(sqlite3_stmt* s, std::string_view key) { BindText(s, 1, key); }
 
+// A stored text fit for a log line: short, and no control characters.
+std::string Printable(std::string text) {
+  constexpr size_t kMax = 40;
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
+// Once per key and store: the value stays until the next write replaces it.
+void ReportBadValue(std::string_view key, const std::string& holds, const std::string& readsAs) {
+  if (!g.reported.insert(std::string(key)).second) return;
+  Log::Error("prefs: \"" + std::string(key) + "\" holds " + holds + "; it reads as " + readsAs +
+             " until it is next saved");
+}
+
 }  // namespace
 
 bool Prefs::Open(const std::string& dataDir) {
   assert(!dataDir.empty() && "Prefs::Open needs a folder; use OpenInMemory for none");
-  g_store.reset();
+  Reset();
   DataFolder::Set(dataDir);
   const std::string file = (fs::path(dataDir) / "prefs.db").string();
-  const std::string fallback = "; using defaults, nothing will be saved this run";
+  const std::string fallback = "; using defaults, progress is not being saved this run";
+  auto memoryOnly = [&](const std::string& line) {
+    Log::Error(line);
+    g.memory = MemoryStore::Empty();
+    g.saving = false;
+    SetStatus(false, {}, true);
+    return false;
+  };
 
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  if (ec) {
-    Log::Error("prefs: cannot make the folder for " + file + " (" + ec.message() + ")" + fallback);
-    UseMemory();
-    return false;
+  if (ec) return memoryOnly("prefs: cannot make the folder for " + file + " (" + ec.message() + ")" + fallback);
+
+  std::string error;
+  sqlite3* conn = nullptr;
+  std::unique_ptr<MemoryStore> values;
+  ReadResult read = ReadStoreFile(file, conn, values, error);
+  if (read == ReadResult::Busy) {
+    sqlite3_close(conn);
+    conn = nullptr;
+    values = ReadLockedCopy(file);
+    if (!values)
+      return memoryOnly("prefs: " + file + " is in use by another process (" + error + ")" + fallback);
+  } else if (read == ReadResult::Unopenable) {
+    // Never set aside: nothing says the file is damaged, only that this run
+    // cannot use it in place (a journal that cannot be made or read beside
+    // it, say). A private copy of it is read instead; if even that fails,
+    // the run keeps to memory and never saves defaults over the file.
+    sqlite3_close(conn);
+    conn = nullptr;
+    values = ReadLockedCopy(file);
+    if (!values) return memoryOnly("prefs: cannot open " + file + " (" + error + ")" + fallback);
+  } else if (read == ReadResult::Damaged) {
+    sqlite3_close(conn);
+    conn = nullptr;
+    const std::string aside = AsideName(file);
+    fs::rename(file, aside, ec);
+    if (ec)
+      return memoryOnly("prefs: " + file + " could not be read (" + error + ") nor moved aside (" + ec.message() +
+                        ")" + fallback);
+    MoveCompanions(file, aside);
+    Log::Error("prefs: " + file + " could not be read (" + error + "); kept it as " + aside +
+               " and started from defaults");
+    values = MemoryStore::Empty();
+    SetStatus(true, aside, false);
   }
 
-  Attempt first = TryOpenFile(file);
-  if (first.result == OpenResult::Ok) {
-    g_store = std::move(first.store);
-    return true;
-  }
-  if (first.result == OpenResult::ReadOnly) {
-    UseMemory(std::move(first.store));
-    Log::Error("prefs: " + file + " is read-only; its values are used but nothing will be saved this run");
-    return false;
-  }
-  if (first.result == OpenResult::Busy) {
-    if (auto shown = CopyLockedToMemory(file)) {
-      UseMemory(std::move(shown));
-      Log::Error("prefs: " + file + " is in use by another process (" + first.error +
-                 "); its values are shown but nothing will be saved this run");
-    } else {
-      UseMemory();
-      Log::Error("prefs: " + file + " is in use by another process (" + first.error + ")" + fallback);
-    }
-    return false;
-  }
-  if (first.result == OpenResult::NoJournal) {
-    UseMemory(std::move(first.store));
-    Log::Error("prefs: " + file + " can be read but not saved to (" + first.error + "; can its folder " + dataDir +
-               " hold new files?); its values are used but nothing will be saved this run");
-    return false;
-  }
-  if (!fs::exists(file, ec)) {
-    Log::Error("prefs: cannot create " + file + " (" + first.error + ")" + fallback);
-    UseMemory();
-    return false;
-  }
-
-  const std::string aside = AsideName(file);
-  fs::rename(file, aside, ec);
-  if (ec) {
-    Log::Error("prefs: " + file + " could not be read (" + first.error + ") nor moved aside (" + ec.message() +
-               ")" + fallback);
-    UseMemory();
-    return false;
-  }
-  MoveCompanions(file, aside);
-
-  Attempt fresh = TryOpenFile(file);
-  if (fresh.result != OpenResult::Ok) {
-    Log::Error("prefs: " + file + " could not be read (" + first.error + "); kept it as " + aside +
-               ", but a fresh store could not be made (" + fresh.error + ")" + fallback);
-    UseMemory();
-    return false;
-  }
-  g_store = std::move(fresh.store);
-  Log::Error("prefs: " + file + " could not be read (" + first.error + "); kept it as " + aside +
-             " and started from defaults");
-  return true;
+  g.memory = std::move(values);
+  g.path = file;
+  g.file = conn;
+  error.clear();
+  if (ProbeWrite(error)) return true;
+  const bool busy = read == ReadResult::Busy || (g.file && (sqlite3_errcode(g.file) & 0xff) == SQLITE_BUSY);
+  g.saving = false;
+  SetStatus(g.status.setAside, g.status.asideFile, true);
+  Log::Error("prefs: " + file + (busy ? " is in use by another process (" : " cannot be saved to (") + error +
+             "); its values are used, but progress is not being saved until the file takes it again");
+  return false;
 }
 
-void Prefs::OpenInMemory() { UseMemory(); }
+void Prefs::OpenInMemory() {
+  Reset();
+  g.memory = MemoryStore::Empty();
+}
 
-void Prefs::Close() { g_store.reset(); }
+void Prefs::Close() { Reset(); }
 
-const std::string& Prefs::FilePath() { return Current().Path(); }
+const std::string& Prefs::FilePath() { return g.path; }
+
+bool Prefs::IsPersistent() { return !g.path.empty() && g.saving; }
+
+const Prefs::Status& Prefs::CurrentStatus() { return g.status; }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
-  Use use(Current().Get());
+  Use use(Memory().Get());
   BindKey(*use, key);
   if (sqlite3_step(*use) != SQLITE_ROW || sqlite3_column_type(*use, 0) != SQLITE_INTEGER) return defaultValue;
   // Only this code writes the file, but a value out of range (edited by
@@ -390,7 +541,7 @@ int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
-  Use use(Current().Get());
+  Use use(Memory().Get());
   BindKey(*use, key);
   if (sqlite3_step(*use) != SQLITE_ROW || sqlite3_column_type(*use, 0) != SQLITE_TEXT)
     return std::string(defaultValue);
@@ -398,54 +549,50 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
   return std::string(text, static_cast<size_t>(sqlite3_column_bytes(*use, 0)));
 }
 
-int32_t Prefs::GetIntIn(std::string_view key, int32_t lo, int32_t hi, int32_t defaultValue) {
-  bool present = false;
-  int32_t value = defaultValue;
+int32_t Prefs::Read(const IntKey& k) {
+  int32_t value = k.defaultValue;
   {
-    Use use(Current().Get());
-    BindKey(*use, key);
-    if (sqlite3_step(*use) == SQLITE_ROW) {
-      present = true;
-      if (sqlite3_column_type(*use, 0) == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(*use, 0);
-        if (v >= lo && v <= hi) return static_cast<int32_t>(v);
-      }
+    Use use(Memory().Get());
+    BindKey(*use, k.key);
+    if (sqlite3_step(*use) != SQLITE_ROW) return value;
+    if (sqlite3_column_type(*use, 0) == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(*use, 0);
+      if (v >= k.lo && v <= k.hi) return static_cast<int32_t>(v);
+      if (k.clamp) value = v < k.lo ? k.lo : k.hi;
     }
   }
-  if (present) {
-    // Once per key and store: the value stays until the next write replaces it.
-    static std::set<std::string> reported;
-    const std::string id = Current().Path() + "\n" + std::string(key);
-    if (reported.insert(id).second)
-      Log::Error("prefs: \"" + std::string(key) + "\" holds a value that is not a whole number within " +
-                 std::to_string(lo) + ".." + std::to_string(hi) + "; it reads as " + std::to_string(defaultValue) +
-                 " until it is next saved");
-  }
+  ReportBadValue(k.key, "a value that is not a whole number within " + std::to_string(k.lo) + ".." + std::to_string(k.hi),
+                 std::to_string(value));
   return value;
 }
 
-Prefs::Transaction::Transaction() {
-  if (g_transactionDepth++ > 0) return;
-  g_transactionFailed = false;
-  if (sqlite3_exec(Current().Db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    // Each write then commits on its own, as outside a transaction.
-    Log::Error(std::string("prefs: could not start a transaction: ") + Current().LastError());
+std::string Prefs::Read(const TextKey& k) {
+  std::string holds = "a value that is not a text";
+  {
+    Use use(Memory().Get());
+    BindKey(*use, k.key);
+    if (sqlite3_step(*use) != SQLITE_ROW) return std::string(k.defaultValue);
+    if (sqlite3_column_type(*use, 0) == SQLITE_TEXT) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+      std::string value(text, static_cast<size_t>(sqlite3_column_bytes(*use, 0)));
+      if (!k.valid || k.valid(value)) return value;
+      holds = "\"" + Printable(value) + "\", which is not one of its values";
+    }
   }
+  std::string quoted(1, '"');
+  quoted.append(k.defaultValue).push_back('"');
+  ReportBadValue(k.key, holds, quoted);
+  return std::string(k.defaultValue);
 }
 
+int32_t Prefs::GetIntIn(std::string_view key, int32_t lo, int32_t hi, int32_t defaultValue) {
+  return Read(IntKey{key, lo, hi, defaultValue});
+}
+
+Prefs::Transaction::Transaction() { ++g.depth; }
+
 Prefs::Transaction::~Transaction() {
-  if (--g_transactionDepth > 0) return;
-  sqlite3* db = Current().Db();
-  if (sqlite3_get_autocommit(db)) return;  // never started
-  if (g_transactionFailed) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log::Error("prefs: a write failed, so none of the writes that belong with it were saved");
-    return;
-  }
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    Log::Error(std::string("prefs: could not save (") + Current().LastError() + "); nothing of this change was kept");
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
+  if (--g.depth == 0) Commit();
 }
 
 // A write that would leave the store as it is commits nothing: every commit
@@ -454,59 +601,65 @@ Prefs::Transaction::~Transaction() {
 // process holds the file.
 bool Prefs::SetInt(std::string_view key, int32_t value) {
   {
-    Use use(Current().Get());
+    Use use(Memory().Get());
     BindKey(*use, key);
     if (sqlite3_step(*use) == SQLITE_ROW && sqlite3_column_type(*use, 0) == SQLITE_INTEGER &&
         sqlite3_column_int64(*use, 0) == value)
       return true;
   }
-  sqlite3_stmt* s = Current().Set();
+  sqlite3_stmt* s = Memory().Set();
   BindKey(s, key);
   sqlite3_bind_int64(s, 2, value);
-  return RunWrite(s, key);
+  RunMemory(s);
+  return Record(key, static_cast<sqlite3_int64>(value));
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
   {
-    Use use(Current().Get());
+    Use use(Memory().Get());
     BindKey(*use, key);
     if (sqlite3_step(*use) == SQLITE_ROW && sqlite3_column_type(*use, 0) == SQLITE_TEXT &&
         static_cast<size_t>(sqlite3_column_bytes(*use, 0)) == value.size() &&
         (value.empty() || std::memcmp(sqlite3_column_text(*use, 0), value.data(), value.size()) == 0))
       return true;
   }
-  sqlite3_stmt* s = Current().Set();
+  sqlite3_stmt* s = Memory().Set();
   BindKey(s, key);
   BindText(s, 2, value);
-  return RunWrite(s, key);
+  RunMemory(s);
+  return Record(key, std::string(value));
 }
 
 bool Prefs::HasKey(std::string_view key) {
-  Use use(Current().Has());
+  Use use(Memory().Has());
   BindKey(*use, key);
   return sqlite3_step(*use) == SQLITE_ROW;
 }
 
 bool Prefs::DeleteKey(std::string_view key) {
   if (!HasKey(key)) return true;
-  sqlite3_stmt* s = Current().Delete();
+  sqlite3_stmt* s = Memory().Delete();
   BindKey(s, key);
-  return RunWrite(s, key);
+  RunMemory(s);
+  return Record(key, std::monostate{});
 }
 
 bool Prefs::DeleteAll() {
   {
     // --reset-progress on a fresh folder: nothing to delete.
-    Use use(Current().Any());
+    Use use(Memory().Any());
     if (sqlite3_step(*use) == SQLITE_DONE) return true;
   }
-  return RunWrite(Current().DeleteAll(), "*");
+  RunMemory(Memory().DeleteAll());
+  g.pending.clear();
+  if (!g.path.empty()) g.wipe = true;
+  return Commit() && g.saving;
 }
 
 std::vector<PrefsEntry> Prefs::Entries() {
   std::vector<PrefsEntry> out;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(Current().Db(), "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(Memory().Db(), "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK)
     return out;
   while (sqlite3_step(s) == SQLITE_ROW) {
     PrefsEntry e;
@@ -532,10 +685,9 @@ std::vector<PrefsEntry> Prefs::Entries() {
 }
 
 void Prefs::OpenInMemoryWith(const std::vector<PrefsEntry>& entries) {
-  UseMemory();
-  Transaction all;
+  OpenInMemory();
   for (const PrefsEntry& e : entries) {
-    sqlite3_stmt* s = Current().Set();
+    sqlite3_stmt* s = Memory().Set();
     BindKey(s, e.key);
     switch (e.kind) {
       case PrefsEntry::Kind::Integer: sqlite3_bind_int64(s, 2, e.integer); break;
@@ -546,7 +698,7 @@ void Prefs::OpenInMemoryWith(const std::vector<PrefsEntry>& entries) {
         break;
       case PrefsEntry::Kind::Null: sqlite3_bind_null(s, 2); break;
     }
-    RunWrite(s, e.key);
+    RunMemory(s);
   }
 }
 

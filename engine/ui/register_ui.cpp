@@ -25,8 +25,8 @@ void RegisterUiTypes(TypeRegistry& registry) {
                                     {"LowerCenter", TextAlign::LowerCenter},
                                     {"LowerRight", TextAlign::LowerRight}});
   registry.Add<Sprite>("Sprite");
-  registry.Add<Canvas>("Canvas");
-  registry.Add<Graphic>("Graphic");
+  registry.Add<Canvas>("Canvas").OnePerObject();
+  registry.Add<Graphic>("Graphic").OnePerObject();
   registry.Add<Image, Graphic>("Image");
   registry.Add<Label, Graphic>("Label");
   registry.Add<HorizontalLayoutGroup>("HorizontalLayoutGroup");

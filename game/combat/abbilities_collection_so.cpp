@@ -11,7 +11,9 @@ namespace game {
 AbbilityInfo* AbbilitiesCollectionSO::PickedAbbility() {
   if (_abbilities.empty()) return nullptr;
   if (!sb::Prefs::HasKey(PICKED_ABBILITY_INDEX_KEY)) return &_abbilities.front();
-  return AbbilityAtIndex(sb::Prefs::GetInt(PICKED_ABBILITY_INDEX_KEY, 0));
+  // Outside the catalogue (it was shortened, or the store was edited), the
+  // nearest entry, with one log line.
+  return AbbilityAtIndex(sb::Prefs::Read(sb::Prefs::IntKey{PICKED_ABBILITY_INDEX_KEY, 0, Count() - 1, 0, true}));
 }
 
 void AbbilitiesCollectionSO::SetPickedAbbility(const AbbilityInfo* value) {

@@ -23,8 +23,9 @@ AbbilityInfo::AbbilityInfo(sb::Prefab* abbilityPrefab, sb::Sprite* unlockedIcon,
 
 int AbbilityInfo::LoadUnlockedCardsAmount() {
   // A negative stored count reads as 0: kept, it would make every later
-  // card (count + 1 still below 0) a write that is refused.
-  _unlockedCardsAmount = sb::Prefs::GetIntIn(Key(), 0, INT_MAX, 0);
+  // card (count + 1 still below 0) a write that is refused. One above the
+  // cards needed (the catalogue asks for fewer now) reads as unlocked.
+  _unlockedCardsAmount = sb::Prefs::Read(sb::Prefs::IntKey{Key(), 0, std::max(_cardsToUnlock, 0), 0, true});
   return _unlockedCardsAmount;
 }
 

@@ -12,10 +12,10 @@ void RegisterCombatTypes(sb::TypeRegistry& registry) {
   if (registry.Find<DamageReciever>()) return;
   registry.Add<Attacker>("Attacker");
   registry.Add<CharacterAttacker, Attacker>("CharacterAttacker");
-  registry.Add<DamageReciever>("DamageReciever");
-  registry.Add<Abbility, Attacker>("Abbility");
+  registry.Add<DamageReciever>("DamageReciever").OnePerObject();
+  registry.Add<Abbility, Attacker>("Abbility").OnePerObject();
   registry.Add<AbbilityTarget, DamageReciever>("AbbilityTarget");
-  registry.Add<DeathEffect>("DeathEffect");
+  registry.Add<DeathEffect>("DeathEffect").OnePerObject();
   registry.Add<AttackFlagAnimations>("AttackFlagAnimations");
 }
 

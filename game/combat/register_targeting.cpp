@@ -1,5 +1,9 @@
 #include "game/combat/register_targeting.h"
 
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/combat/death_effect.h"
+
 #include "game/combat/abbilities_collection_so.h"
 #include "game/combat/abbilities_switcher.h"
 #include "game/combat/abbility_info.h"
@@ -23,7 +27,10 @@ void RegisterTargetingTypes(sb::TypeRegistry& registry) {
   registry.Add<OverlapBoxTargetFinder, AbbilityTargetFinder>("OverlapBoxTargetFinder");
   registry.Add<SphereOverlapTargetFinder, AbbilityTargetFinder>("SphereOverlapTargetFinder");
   registry.Add<AbbilityTargetDetector>("AbbilityTargetDetector");
-  registry.Add<ItemAbbilityTarget, AbbilityTarget>("ItemAbbilityTarget");
+  registry.Add<ItemAbbilityTarget, AbbilityTarget>("ItemAbbilityTarget")
+      .Needs<DeathEffect>()
+      .Needs<sb::Rigidbody>()
+      .Needs<sb::Collider>();
   registry.Add<ItemDeathEffect, DeathEffect>("ItemDeathEffect");
   registry.Add<DamagedPushEffect>("DamagedPushEffect");
 }

@@ -1,5 +1,7 @@
 #include "game/economy/balance_presenter.h"
 
+#include <climits>
+
 #include "engine/core/game_object.h"
 #include "engine/services/prefs.h"
 #include "game/economy/big_numbers_formatter.h"
@@ -19,8 +21,10 @@ void BalancePresenter::OnFirstFrame() {
 }
 
 int BalancePresenter::LastPritnedBalance() const {
-  if (sb::Prefs::HasKey(LAST_PRINTED_AMOUNT_KEY)) return sb::Prefs::GetInt(LAST_PRINTED_AMOUNT_KEY, 0);
   const int balance = _wallet->Balance();
+  // A balance is never negative; a stored one that is reads as the balance.
+  if (sb::Prefs::HasKey(LAST_PRINTED_AMOUNT_KEY))
+    return sb::Prefs::Read(sb::Prefs::IntKey{LAST_PRINTED_AMOUNT_KEY, 0, INT_MAX, balance});
   sb::Prefs::SetInt(LAST_PRINTED_AMOUNT_KEY, balance);
   return balance;
 }

@@ -1,5 +1,7 @@
 #include "game/enemies/register_enemies.h"
 
+#include "engine/nav/nav_agent.h"
+
 #include "game/combat/abbility_target.h"
 #include "game/enemies/disarmer.h"
 #include "game/enemies/enemy_abbility_target.h"
@@ -13,10 +15,15 @@
 namespace game {
 
 void RegisterEnemyTypes(sb::TypeRegistry& registry) {
-  registry.Add<EnemyController>("EnemyController");
-  registry.Add<EnemyAnimationsController>("EnemyAnimationsController");
-  registry.Add<EnemyMover>("EnemyMover");
-  registry.Add<EnemyAttacker>("EnemyAttacker");
+  registry.Add<EnemyController>("EnemyController")
+      .OnePerObject()
+      .Needs<EnemyAbbilityTarget>()
+      .Needs<EnemyMover>()
+      .Needs<EnemyAttacker>()
+      .Needs<EnemyAnimationsController>();
+  registry.Add<EnemyAnimationsController>("EnemyAnimationsController").OnePerObject();
+  registry.Add<EnemyMover>("EnemyMover").OnePerObject().Needs<sb::NavAgent>();
+  registry.Add<EnemyAttacker>("EnemyAttacker").OnePerObject();
   registry.Add<PunchEnemyAttacker, EnemyAttacker>("PunchEnemyAttacker");
   registry.Add<PunchEffect>("PunchEffect");
   registry.Add<Disarmer>("Disarmer");

@@ -14,9 +14,10 @@
 namespace game {
 namespace {
 
-// A stored value of the wrong kind or below lo reads as the default.
-int ReadOrStore(const char* key, int lo, int defaultValue) {
-  if (sb::Prefs::HasKey(key)) return sb::Prefs::GetIntIn(key, lo, INT_MAX, defaultValue);
+// A stored value of the wrong kind or outside lo..hi reads as the default,
+// with one log line; a missing one is stored as the default.
+int ReadOrStore(const char* key, int lo, int hi, int defaultValue) {
+  if (sb::Prefs::HasKey(key)) return sb::Prefs::Read(sb::Prefs::IntKey{key, lo, hi, defaultValue});
   sb::Prefs::SetInt(key, defaultValue);
   return defaultValue;
 }
@@ -41,16 +42,22 @@ void LevelLoaderSO::Reflect(sb::TypeBuilder<LevelLoaderSO>& t) {
   });
 }
 
-int LevelLoaderSO::CurrentLevel() const { return ReadOrStore(CURRENT_LEVEL_KEY, 1, 1); }
+int LevelLoaderSO::CurrentLevel() const { return ReadOrStore(CURRENT_LEVEL_KEY, 1, INT_MAX, 1); }
 void LevelLoaderSO::SetCurrentLevel(int value) { sb::Prefs::SetInt(CURRENT_LEVEL_KEY, value); }
 
-int LevelLoaderSO::UnlockedLevelIndex() const { return ReadOrStore(LAST_UNLOCKED_LEVEL_INDEX, 0, 0); }
+// Past the number of levels is no position at all (a hand edit, or a store
+// from a build with more levels): it reads as the start, not as "all done".
+int LevelLoaderSO::UnlockedLevelIndex() const {
+  return ReadOrStore(LAST_UNLOCKED_LEVEL_INDEX, 0, SceneCount(), 0);
+}
 void LevelLoaderSO::SetUnlockedLevelIndex(int value) {
   if (value < 0 || value > SceneCount()) return;
   sb::Prefs::SetInt(LAST_UNLOCKED_LEVEL_INDEX, value);
 }
 
-int LevelLoaderSO::LastPlayedSceneIndex() const { return ReadOrStore(LAST_PLAYED_SCENE_INDEX, 0, 0); }
+int LevelLoaderSO::LastPlayedSceneIndex() const {
+  return ReadOrStore(LAST_PLAYED_SCENE_INDEX, 0, std::max(SceneCount() - 1, 0), 0);
+}
 void LevelLoaderSO::SetLastPlayedSceneIndex(int value) { sb::Prefs::SetInt(LAST_PLAYED_SCENE_INDEX, value); }
 
 int LevelLoaderSO::ClampedUnlockedIndex() const { return std::clamp(UnlockedLevelIndex(), 0, SceneCount()); }

@@ -13,12 +13,12 @@ namespace game {
 
 void RegisterPlayerTypes(sb::TypeRegistry& registry) {
   if (registry.Find<PlayerController>()) return;
-  registry.Add<PlayerController>("PlayerController");
+  registry.Add<PlayerController>("PlayerController").OnePerObject();
   registry.Add<MoveHandler>("MoveHandler");
   registry.Add<NavAgentMove, MoveHandler>("NavAgentMove");
-  registry.Add<PlayerMove>("PlayerMove");
-  registry.Add<PlayerAnimationsController>("PlayerAnimationsController");
-  registry.Add<MeshChanger>("MeshChanger");
+  registry.Add<PlayerMove>("PlayerMove").OnePerObject();
+  registry.Add<PlayerAnimationsController>("PlayerAnimationsController").OnePerObject();
+  registry.Add<MeshChanger>("MeshChanger").OnePerObject();
   registry.Add<RagdollController>("RagdollController");
   registry.Add<AnimationEventEmmiter>("AnimationEventEmmiter");
   registry.Add<CameraFraming>("CameraFraming");

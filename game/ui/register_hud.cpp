@@ -8,6 +8,7 @@
 #include "game/ui/health_view.h"
 #include "game/ui/palette_so.h"
 #include "game/ui/palette_tint.h"
+#include "game/ui/save_status_presenter.h"
 #include "game/ui/simple_health_bar.h"
 
 namespace game {
@@ -24,6 +25,7 @@ void RegisterHudTypes(sb::TypeRegistry& registry) {
   registry.Add<PaletteRole>("PaletteRole");
   registry.Add<PaletteSO, sb::Asset>("PaletteSO");
   registry.Add<PaletteTint>("PaletteTint");
+  registry.Add<SaveStatusPresenter>("SaveStatusPresenter");
 }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/services/log.h"
 #include "engine/services/prefs.h"
 
 namespace game {
@@ -27,36 +26,30 @@ std::optional<bool> ParseBool(std::string text) {
   return std::nullopt;
 }
 
-// The bad value is replaced by the default at once, so the line comes once.
-void ReportBadValue(std::string_view key, const std::string& stored, std::string_view readAs) {
-  sb::Log::Error("prefs: \"" + std::string(key) + "\" holds \"" + stored + "\", which is not one of its values; it reads as " +
-                 std::string(readAs));
-}
-
 }  // namespace
 
+// A bad stored text (not one of the key's values) is logged once by the
+// store and replaced by the default at once, as a missing one is stored.
 bool LoadStoredSwitch(std::string_view key, bool defaultValue) {
-  if (sb::Prefs::HasKey(key)) {
-    const std::string text = sb::Prefs::GetString(key);
-    if (std::optional<bool> stored = ParseBool(text)) return *stored;
-    ReportBadValue(key, text, defaultValue ? "True" : "False");
-  }
-  SaveStoredSwitch(key, defaultValue);
-  return defaultValue;
+  const std::string text = sb::Prefs::Read(sb::Prefs::TextKey{
+      key, [](std::string_view t) { return ParseBool(std::string(t)).has_value(); }, defaultValue ? "True" : "False"});
+  if (!sb::Prefs::HasKey(key) || sb::Prefs::GetString(key) != text) SaveStoredSwitch(key, defaultValue);
+  return *ParseBool(text);
 }
 
 void SaveStoredSwitch(std::string_view key, bool value) { sb::Prefs::SetString(key, value ? "True" : "False"); }
 
 int LoadStoredChoice(std::string_view key, std::span<const std::string_view> names, int defaultIndex) {
-  if (sb::Prefs::HasKey(key)) {
-    const std::string text = sb::Prefs::GetString(key);
-    const std::string wanted = Normalized(text);
+  const auto index = [names](std::string_view text) {
+    const std::string wanted = Normalized(std::string(text));
     for (size_t i = 0; i < names.size(); ++i)
       if (Normalized(std::string(names[i])) == wanted) return static_cast<int>(i);
-    ReportBadValue(key, text, names[static_cast<size_t>(defaultIndex)]);
-  }
-  SaveStoredChoice(key, names, defaultIndex);
-  return defaultIndex;
+    return -1;
+  };
+  const std::string text = sb::Prefs::Read(sb::Prefs::TextKey{
+      key, [&index](std::string_view t) { return index(t) >= 0; }, names[static_cast<size_t>(defaultIndex)]});
+  if (!sb::Prefs::HasKey(key) || sb::Prefs::GetString(key) != text) SaveStoredChoice(key, names, defaultIndex);
+  return index(text);
 }
 
 void SaveStoredChoice(std::string_view key, std::span<const std::string_view> names, int index) {

@@ -12,7 +12,7 @@ namespace game {
 void RegisterWorldTypes(sb::TypeRegistry& registry) {
   registry.Add<PlayerDetector>("PlayerDetector");
   registry.Add<Platform>("Platform");
-  registry.Add<FinishPlatform>("FinishPlatform");
+  registry.Add<FinishPlatform>("FinishPlatform").Needs<PlayerDetector>();
   registry.Add<Elevator>("Elevator");
   registry.Add<PathGuide>("PathGuide");
   registry.Add<CameraFocus>("CameraFocus");

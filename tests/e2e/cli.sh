@@ -70,6 +70,18 @@ set -e
 [[ $rc -eq 2 ]] || fail "a bad --ability exited $rc, expected 2"
 wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"select value from prefs where key='wallet'\").fetchone())" "$data/prefs.db")
 [[ "$wallet" == "(77,)" ]] || fail "--reset-progress wiped the data of a refused command line ($wallet)"
+# ... and so does a level whose scene is then refused.
+broken="$(mktemp -d)"
+cp -r "$root/content" "$broken/content"
+printf '{"type": "Scene", "objects": [{"name": 1}]}\n' >"$broken/content/scenes/level1.json"
+set +e
+"$exe" --headless --reset-progress --level "$index" --content-dir "$broken/content" --data-dir "$data" >/dev/null 2>&1
+rc=$?
+set -e
+rm -rf "$broken"
+[[ $rc -eq 1 ]] || fail "a refused level scene exited $rc, expected 1"
+wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"select value from prefs where key='wallet'\").fetchone())" "$data/prefs.db")
+[[ "$wallet" == "(77,)" ]] || fail "--reset-progress wiped the data before its level was refused ($wallet)"
 "$exe" --headless --reset-progress --level "$index" --max-seconds 0.1 --data-dir "$data" --seed 7 >/dev/null
 wallet=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"select value from prefs where key='wallet'\").fetchone())" "$data/prefs.db")
 [[ "$wallet" != "(77,)" ]] || fail "--reset-progress kept the wallet"

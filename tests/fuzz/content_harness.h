@@ -4,10 +4,15 @@
 // An input is "<content path>\n<file bytes>": the path picks which file of a
 // private copy of the content folder the bytes replace (a path that names no
 // shipped file becomes a new file, fuzz.json). The file is checked as
-// --check-content would; if the check passes, a scene is loaded and played
-// for a few frames, a prefab instantiated and played, and for one data asset
-// in eight the first level is played with it, so what the check lets through
-// meets the code that uses it. The file is put back afterwards.
+// --check-content would; if the check passes, it is played: a prefab on its
+// own for two seconds, and a scene, or any file a level uses (a prefab, a
+// clip, a controller, a catalogue), in the first level that uses it. A level
+// is played five times from a fresh load, once with each ability picked:
+// the first touch, every enemy of the level brought round the hero and
+// woken, and five seconds standing, so each ability strikes and the
+// punchers, gunners and snipers there attack. Each
+// input starts from an empty store and the same random draws, so it replays
+// alone as it ran. The file is put back afterwards.
 
 #include <string>
 #include <string_view>

@@ -108,6 +108,22 @@ class TypeBuilder {
     return *this;
   }
 
+  // At most one of this type on an object (see TypeInfo::onePerObject).
+  TypeBuilder& OnePerObject() {
+    _info->onePerObject = true;
+    return *this;
+  }
+
+  // The component needs an S beside it on its object; an object without one
+  // is refused when its file loads.
+  template <class S>
+  TypeBuilder& Needs() {
+    _info->needs.push_back({std::type_index(typeid(S)), [](const Object& o) {
+                              return static_cast<const T&>(o).template GetComponent<S>() != nullptr;
+                            }});
+    return *this;
+  }
+
   template <class Owner>
   TypeBuilder& Method(std::string name, void (Owner::*m)()) {
     _info->methods.push_back(MethodInfo{std::move(name), ArgKind::None, [m](Object& o, const MethodArg&) {
@@ -133,6 +149,12 @@ class TypeBuilder {
   // For assets: a check of the values read, see TypeInfo::check.
   TypeBuilder& Check(std::function<bool(T& obj, ReadContext& ctx)> fn) {
     _info->check = [fn](Object& o, ReadContext& ctx) { return fn(static_cast<T&>(o), ctx); };
+    return *this;
+  }
+
+  // For components: a check once their file is whole, see TypeInfo::checkWhole.
+  TypeBuilder& CheckWhole(std::function<bool(T& obj, ReadContext& ctx)> fn) {
+    _info->checkWhole = [fn](Object& o, ReadContext& ctx) { return fn(static_cast<T&>(o), ctx); };
     return *this;
   }
 

@@ -66,7 +66,7 @@ class FistPunchAbbility : public Abbility {
 
  private:
   sb::Routine KillTargets();
-  void StopAttack();
+  void StopAttack() override;
   bool AnyTargetAlive() const;
 
   sb::Ref<AbbilityTargetFinder> _targetFinder;

@@ -84,7 +84,7 @@ class WingsAbbility : public Abbility {
 
  private:
   sb::Routine AttackTargets();
-  void StopAttack();
+  void StopAttack() override;
   void PlaceShadow();
   void PlayKickbackAnimation();
   void PlayAttackEffect();

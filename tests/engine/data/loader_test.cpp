@@ -140,6 +140,10 @@ TEST_F(Loader, ValuesOutsideTheirTypeOrTheWorldAreRefused) {
       {R"({"type": "Scene", "objects": [{"prefab": "prefabs/pair.json", "overrides": [{"component": "TestRecorder", "index": 1e20}]}]})",
        "expected \"index\": a whole number >= 0"},
       {R"({"type": "Scene", "objects": [{"prefab": "prefabs"}]})", "prefabs: not a file (a folder?)"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_other": {"ref": "A", "component": "TestRecorder"}}}]}]})",
+       "component 'TestRecorder', field '_other': unknown key 'component' in a reference (it takes \"ref\" or \"asset\" alone)"},
+      {R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "TestRecorder", "fields": {"_other": {"ref": "A", "asset": "x.json"}}}]}]})",
+       "field '_other': a reference takes \"ref\" or \"asset\", not both"},
       {R"({"type": "Scene", "objects": [{"name": ")" + longName + R"("}]})", "characters)' is longer than 256 characters"},
   };
   for (const Case& c : cases) {
@@ -159,7 +163,11 @@ TEST_F(Loader, FilesBeyondTheLimitsAreRefusedWithTheirPlace) {
       {std::string(R"({"type": "Scene", "objects": )") + std::string(10000, '[') + std::string(10000, ']') + "}",
        "bad.json: nests deeper than 100 arrays and objects at line 1, column 129"},
       {"{\"type\": \"Scene\",\n \"objects\": [,]}", "bad.json: not valid JSON at line 2, column 14"},
-      {R"({"a": 1e999})", "bad.json: not valid JSON (number overflow"},
+      {"{\"a\": 1,\n \"b\": [2, 1e999]}", "bad.json: not valid JSON at line 2, column 11 (number overflow"},
+      {"{\"a\": \"1e400\", \"b\": -1e400}", "bad.json: not valid JSON at line 1, column 21 (number overflow"},
+      // What follows a NUL is read, not dropped: neither valid JSON after it nor invalid.
+      {std::string("{\"a\": 1}\n\0{\"b\": 2}", 18), "bad.json: not valid JSON at line 2, column 1 (a NUL byte)"},
+      {std::string("{\"a\": \"x\0y\"}", 12), "bad.json: not valid JSON at line 1, column 9 (a NUL byte)"},
       {std::string(5u << 20, ' '), "bad.json: 5242880 bytes, more than a content file may hold"},
   };
   for (const Case& c : cases) {
@@ -325,6 +333,94 @@ TEST_F(Loader, ABadTemplateAtRunTimeLeavesNothingBehind) {
   EXPECT_EQ(world.ActiveScene().Roots().size(), 1u);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("object 'Broken/Bad', component 'TestRecorder', field '_value'"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// What an object cannot hold, or holds without what its components rely on,
+// refused with the file, the object and the component's type.
+TEST_F(Loader, ComponentsTheirObjectCannotCarryAreRefusedWhereTheyAre) {
+  struct Case {
+    const char* text;
+    const char* error;  // "" when the scene loads
+  };
+  const Case cases[] = {
+      {R"({"type": "Scene", "objects": [{"name": "Sparks", "components": [{"type": "ParticleSystem"}, {"type": "ParticleSystem"}]}]})",
+       "scenes/bad.json: object 'Sparks', component 'ParticleSystem': a second ParticleSystem on one object (it already "
+       "has a ParticleSystem); an object holds at most one"},
+      // One per type, not per kind: a muzzle's sight line and its flash share one.
+      {R"({"type": "Scene", "objects": [{"name": "Muzzle", "components": [{"type": "LineRenderer"}, {"type": "ParticleSystem"}]}]})",
+       ""},
+      {R"({"type": "Scene", "objects": [{"name": "Body", "components": [{"type": "Rigidbody"}, {"type": "Rigidbody"}]}]})",
+       "scenes/bad.json: object 'Body', component 'Rigidbody': a second Rigidbody on one object"},
+      // A base that allows one counts its kinds together.
+      {R"({"type": "Scene", "objects": [{"name": "E", "components": [{"type": "PunchEnemyAttacker"}, {"type": "SniperEnemyAttacker"}]}]})",
+       "object 'E', component 'SniperEnemyAttacker': a second EnemyAttacker on one object (it already has a "
+       "PunchEnemyAttacker, which is a EnemyAttacker)"},
+      {R"({"type": "Scene", "objects": [{"name": "Arm", "components": [{"type": "CharacterJoint"}]}]})",
+       "scenes/bad.json: object 'Arm', component 'CharacterJoint': needs a Rigidbody on its own object, and the object has none"},
+      // The sibling may come after the component that needs it.
+      {R"({"type": "Scene", "objects": [{"name": "Arm", "components": [{"type": "CharacterJoint"}, {"type": "Rigidbody"}]}]})",
+       ""},
+      {R"({"type": "Scene", "objects": [{"name": "Root", "children": [{"name": "Grunt", "components": [{"type": "NavAgent"}, {"type": "EnemyMover"}, {"type": "EnemyController"}]}]}]})",
+       "object 'Root/Grunt', component 'EnemyController': needs a EnemyAbbilityTarget on its own object"},
+      {R"({"type": "Scene", "objects": [{"name": "Rock", "components": [{"type": "MeshRenderer", "fields": {"_primitive": "Cubee"}}]}]})",
+       "scenes/bad.json: object 'Rock', component 'MeshRenderer', field '_primitive': unknown primitive 'Cubee' (Box, Sphere"},
+      {R"({"type": "Scene", "objects": [{"name": "Blob", "components": [{"type": "MeshRenderer"}, {"type": "PrimitiveMorph", "fields": {"_primitive": "Blob"}}]}]})",
+       "component 'PrimitiveMorph', field '_primitive': unknown primitive 'Blob'"},
+      {R"({"type": "Scene", "objects": [{"name": "Floor", "transform": {"scale": [-14, 1, 14]}, "components": [{"type": "BoxCollider"}]}]})",
+       "scenes/bad.json: object 'Floor', component 'BoxCollider': a collider needs a scale above 0 on every axis; its "
+       "object's scale comes to (-14, 1, 14)"},
+      // The scale the collider comes to, its parents' included.
+      {R"({"type": "Scene", "objects": [{"name": "Platform", "transform": {"scale": [1, 0, 1]}, "children": [{"name": "Floor", "components": [{"type": "BoxCollider"}]}]}]})",
+       "object 'Platform/Floor', component 'BoxCollider': a collider needs a scale above 0 on every axis; its object's "
+       "scale comes to (1, 0, 1)"},
+      // A model shrunk to nothing to be shown later has no collider to care.
+      {R"({"type": "Scene", "objects": [{"name": "Wings", "transform": {"scale": [0, 0, 0]}, "components": [{"type": "MeshRenderer", "fields": {"_primitive": "Box"}}]}]})",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string error = Build(c.text);
+    if (*c.error == '\0') EXPECT_EQ(error, "");
+    else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// The content check bakes what a level's load would bake: a surface with no
+// ground under it, or ground no one can stand on, refuses the scene.
+TEST_F(Loader, TheCheckRefusesASceneWhoseNavigationCannotBeBaked) {
+  char pattern[] = "/tmp/skybrawl-navcheck-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  std::filesystem::create_directories(root + "/scenes");
+  sb::Assets::SetContentRoot(root);
+  struct Case {
+    const char* floor;  // the surface's children
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"([{"name": "Floor", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider", "fields": {"_size": [10, 1, 10]}}]}])",
+       ""},
+      {R"([])", "scenes/nav.json: NavSurface on 'Arena': nothing to bake (no enabled solid colliders on it or below it)"},
+      // A pole: solid, but nowhere to stand once the agent's radius is kept from its edges.
+      {R"([{"name": "Pole", "components": [{"type": "BoxCollider", "fields": {"_size": [0.3, 4, 0.3]}}]}])",
+       "scenes/nav.json: NavSurface on 'Arena': the bake found no walkable area on its 1 colliders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.floor);
+    std::ofstream(root + "/scenes/nav.json", std::ios::trunc)
+        << R"({"type": "Scene", "objects": [{"name": "Arena", "components": [{"type": "NavSurface"}], "children": )"
+        << c.floor << "}]}";
+    std::string error;
+    const bool ok = sb::ContentLoader::CheckFile(world, "scenes/nav.json", error);
+    if (*c.error == '\0') EXPECT_TRUE(ok) << error;
+    else EXPECT_EQ(error, c.error);
+    sb::Assets::Clear();
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

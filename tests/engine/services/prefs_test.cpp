@@ -1,7 +1,11 @@
 #include "engine/services/prefs.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <filesystem>
@@ -167,9 +171,11 @@ TEST_F(PrefsTest, AFolderThatCannotBeMadeFallsBackToMemory) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(blocked + "/prefs.db"), std::string::npos) << lines[0];
   EXPECT_FALSE(Prefs::IsPersistent());
-  EXPECT_TRUE(Prefs::SetInt("wallet", 9));
+  EXPECT_TRUE(Prefs::CurrentStatus().notSaving);
+  EXPECT_FALSE(Prefs::SetInt("wallet", 9));
   EXPECT_EQ(Prefs::GetInt("wallet", 0), 9);
   EXPECT_EQ(ReadAll(blocked), "keep me");
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST_F(PrefsTest, AnUnreadableFolderFallsBackToMemory) {
@@ -179,88 +185,299 @@ TEST_F(PrefsTest, AnUnreadableFolderFallsBackToMemory) {
   fs::permissions(locked, fs::perms::none);
   EXPECT_FALSE(Prefs::Open(locked));
   EXPECT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(Prefs::SetInt("wallet", 9));
+  EXPECT_FALSE(Prefs::SetInt("wallet", 9));
   EXPECT_EQ(Prefs::GetInt("wallet", 0), 9);
   fs::permissions(locked, fs::perms::owner_all);
   EXPECT_FALSE(fs::exists(locked + "/prefs.db"));
 }
 
-TEST_F(PrefsTest, AReadOnlyFileIsReadButNotWritten) {
+// A file this run may not even read is not known to be damaged: it is left
+// where it is, and defaults are never saved over it.
+TEST_F(PrefsTest, AnUnreadableFileIsLeftAlone) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   ASSERT_TRUE(Prefs::Open(Dir()));
   Prefs::SetInt("wallet", 12);
   Prefs::Close();
-  fs::permissions(File(), fs::perms::owner_read);
-  EXPECT_FALSE(Prefs::Open(Dir()));
-  EXPECT_EQ(lines.size(), 1u);
-  EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
-  EXPECT_TRUE(Prefs::SetInt("wallet", 13));
-  EXPECT_EQ(Prefs::GetInt("wallet", 0), 13);
-  EXPECT_TRUE(AsideFiles(Dir()).empty());
-}
-
-TEST_F(PrefsTest, AnUnreadableFileIsKeptAside) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  ASSERT_TRUE(Prefs::Open(Dir()));
-  Prefs::SetInt("wallet", 12);
-  Prefs::Close();
+  const std::string before = ReadAll(File());
   fs::permissions(File(), fs::perms::none);
-  EXPECT_TRUE(Prefs::Open(Dir()));
-  EXPECT_EQ(lines.size(), 1u);
-  EXPECT_EQ(AsideFiles(Dir()).size(), 1u);
-  EXPECT_FALSE(Prefs::HasKey("wallet"));
-}
-
-// Another process holding the write lock (a second copy of the game, mid-
-// save or stuck): its committed values are shown, with one warning that
-// nothing will be saved, and the file is left as it is.
-TEST_F(PrefsTest, AFileLockedByAnotherProcessIsShownButNotWritten) {
-  for (const char* lock : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
-    SCOPED_TRACE(lock);
-    lines.clear();
-    ASSERT_TRUE(Prefs::Open(Dir()));
-    Prefs::SetInt("wallet", 12);
-    Prefs::Close();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
-    // An uncommitted change of the other process is not what it shows.
-    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 99 WHERE key = 'wallet'", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    EXPECT_FALSE(Prefs::Open(Dir()));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("in use by another process"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("nothing will be saved"), std::string::npos) << lines[0];
-    EXPECT_FALSE(Prefs::IsPersistent());
-    EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
-    Prefs::SetInt("wallet", 40);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    EXPECT_TRUE(AsideFiles(Dir()).empty());
-    Reopen();
-    EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
-    Prefs::Close();
-  }
-}
-
-// A journal that cannot be made beside the file (here its name is taken by a
-// folder; a folder without write permission does the same to anyone but
-// root) would fail every save; it is found and said once, at start.
-TEST_F(PrefsTest, AFolderThatCannotHoldTheJournalIsReportedAtStart) {
-  ASSERT_TRUE(Prefs::Open(Dir()));
-  Prefs::SetInt("wallet", 12);
-  Prefs::Close();
-  fs::create_directory(File() + "-journal");
   EXPECT_FALSE(Prefs::Open(Dir()));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("nothing will be saved"), std::string::npos) << lines[0];
-  EXPECT_EQ(Prefs::GetInt("wallet", 0), 12) << lines[0];
-  EXPECT_TRUE(Prefs::SetInt("wallet", 13));
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_TRUE(AsideFiles(Dir()).empty());
-  fs::remove(File() + "-journal");
-  Reopen();
-  EXPECT_EQ(Prefs::GetInt("wallet", 0), 12);
+  Prefs::SetInt("wallet", 40);
+  Prefs::Close();
+  fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadAll(File()), before);
+}
+
+// ---- a store that can be read but not written ----
+
+// The default VFS with a switch that makes every write fail as a full disk
+// does: the logic of a disk filling up, anywhere the tests run.
+struct FullDiskVfs {
+  static inline sqlite3_vfs* real = nullptr;
+  static inline sqlite3_vfs vfs{};
+  static inline bool full = false;
+  static inline sqlite3_io_methods methods{};
+
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* inner;
+  };
+  static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+
+  static void Install() {
+    real = sqlite3_vfs_find(nullptr);
+    vfs = *real;
+    vfs.zName = "skybrawl-full-disk";
+    vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+    vfs.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+      auto* file = reinterpret_cast<File*>(f);
+      file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+      const int rc = real->xOpen(real, name, file->inner, flags, out);
+      file->base.pMethods = file->inner->pMethods ? Methods(file->inner->pMethods) : nullptr;
+      return rc;
+    };
+    sqlite3_vfs_register(&vfs, 1);
+  }
+  static void Uninstall() {
+    sqlite3_vfs_unregister(&vfs);
+    full = false;
+  }
+
+  static const sqlite3_io_methods* Methods(const sqlite3_io_methods* in) {
+    methods = *in;
+    methods.xClose = [](sqlite3_file* f) { return Inner(f)->pMethods->xClose(Inner(f)); };
+    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Inner(f)->pMethods->xRead(Inner(f), b, n, o); };
+    methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      return full ? SQLITE_FULL : Inner(f)->pMethods->xWrite(Inner(f), b, n, o);
+    };
+    methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Inner(f)->pMethods->xTruncate(Inner(f), n); };
+    methods.xSync = [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); };
+    methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Inner(f)->pMethods->xFileSize(Inner(f), n); };
+    methods.xLock = [](sqlite3_file* f, int l) { return Inner(f)->pMethods->xLock(Inner(f), l); };
+    methods.xUnlock = [](sqlite3_file* f, int l) { return Inner(f)->pMethods->xUnlock(Inner(f), l); };
+    methods.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), r); };
+    methods.xFileControl = [](sqlite3_file* f, int op, void* a) { return Inner(f)->pMethods->xFileControl(Inner(f), op, a); };
+    methods.xSectorSize = [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); };
+    methods.xDeviceCharacteristics = [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); };
+    // Shared memory and memory mapping serve WAL mode only, which the store never uses.
+    methods.iVersion = 1;
+    return &methods;
+  }
+};
+
+// A small file system of its own for the cases a real one must show; root
+// only (CI's machines may not allow it, and then those cases are skipped).
+class Tmpfs {
+ public:
+  ~Tmpfs() { Unmount(); }
+  bool Mount(const std::string& dir) {
+    fs::create_directories(dir);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") != 0) return false;
+    _dir = dir;
+    return true;
+  }
+  bool SetReadOnly(bool ro) {
+    return mount("tmpfs", _dir.c_str(), "tmpfs", MS_REMOUNT | (ro ? MS_RDONLY : 0), "size=256k") == 0;
+  }
+  // Fills what is left with a file, until the disk says no.
+  bool Fill() {
+    const int fd = ::open((_dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+  }
+  void Unfill() { fs::remove(_dir + "/filler"); }
+  void Unmount() {
+    if (!_dir.empty()) umount2(_dir.c_str(), MNT_DETACH);
+    _dir.clear();
+  }
+
+ private:
+  std::string _dir;
+};
+
+class PrefsUnwritableTest;
+
+struct UnwritableCase {
+  const char* name;
+  // Makes the store at dir (opened once, written, closed) unwritable; a
+  // reason to skip when this machine cannot.
+  std::function<std::string(PrefsUnwritableTest&, const std::string& dir)> block;
+  std::function<void(PrefsUnwritableTest&)> lift;
+  // What the one line at open says, besides the file's name.
+  const char* says;
+};
+
+class PrefsUnwritableTest : public PrefsTest, public ::testing::WithParamInterface<UnwritableCase> {
+ protected:
+  void TearDown() override {
+    if (other) {
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    }
+    FullDiskVfs::Uninstall();
+    Prefs::Close();
+    tmpfs.Unmount();
+    PrefsTest::TearDown();
+  }
+
+ public:
+  std::string StoreDir() const { return InDir("store"); }
+  std::string StoreFile() const { return StoreDir() + "/prefs.db"; }
+
+  sqlite3* other = nullptr;
+  Tmpfs tmpfs;
+  bool mounted = false;
+};
+
+// The player's progress, in a store that then cannot be written: it is read
+// and played from, never set aside, and the run's progress is kept in
+// memory, said once, and saved as soon as the file takes writes again.
+TEST_P(PrefsUnwritableTest, IsReadAndPlayedFromAndSavedOnceItCanBe) {
+  const UnwritableCase& c = GetParam();
+  fs::create_directories(StoreDir());
+  mounted = tmpfs.Mount(StoreDir());
+  ASSERT_TRUE(Prefs::Open(StoreDir()));
+  Prefs::SetInt("wallet", 260);
+  Prefs::SetInt("current_level", 4);
+  Prefs::Close();
+  const std::string before = ReadAll(StoreFile());
+  if (std::string skip = c.block(*this, StoreDir()); !skip.empty()) GTEST_SKIP() << skip;
+  lines.clear();
+
+  EXPECT_FALSE(Prefs::Open(StoreDir()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(StoreFile()), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("not being saved"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("could not be read"), std::string::npos) << lines[0];
+  EXPECT_EQ(Prefs::GetInt("wallet", 0), 260);
+  EXPECT_EQ(Prefs::GetInt("current_level", 1), 4);
+  EXPECT_TRUE(Prefs::CurrentStatus().notSaving);
+  EXPECT_FALSE(Prefs::CurrentStatus().setAside);
+
+  // Play goes on with the new values; the file keeps the old, and no more is said.
+  EXPECT_FALSE(Prefs::SetInt("wallet", 300));
+  {
+    Prefs::Transaction finish;
+    Prefs::SetInt("current_level", 5);
+    Prefs::SetInt("last_unlocked_level_index", 4);
+  }
+  EXPECT_EQ(Prefs::GetInt("wallet", 0), 300);
+  EXPECT_EQ(Prefs::GetInt("current_level", 1), 5);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(AsideFiles(StoreDir()).empty());
+  EXPECT_EQ(ReadAll(StoreFile()), before);
+
+  // The next commit once the trouble is over saves everything kept.
+  c.lift(*this);
+  EXPECT_TRUE(Prefs::SetInt("old_wallet", 260));
+  EXPECT_FALSE(Prefs::CurrentStatus().notSaving);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("again"), std::string::npos) << lines[1];
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(StoreDir()));
+  EXPECT_EQ(Prefs::GetInt("wallet", 0), 300);
+  EXPECT_EQ(Prefs::GetInt("current_level", 1), 5);
+  EXPECT_EQ(Prefs::GetInt("last_unlocked_level_index", 0), 4);
+  EXPECT_EQ(Prefs::GetInt("old_wallet", 0), 260);
+  EXPECT_TRUE(AsideFiles(StoreDir()).empty());
+}
+
+std::string HoldLock(PrefsUnwritableTest& t, const char* how) {
+  if (sqlite3_open(t.StoreFile().c_str(), &t.other) != SQLITE_OK) return "cannot open a second connection";
+  sqlite3_exec(t.other, how, nullptr, nullptr, nullptr);
+  // An uncommitted change of the other process is not what the run sees.
+  sqlite3_exec(t.other, "UPDATE prefs SET value = 99 WHERE key = 'wallet'", nullptr, nullptr, nullptr);
+  return "";
+}
+
+void ReleaseLock(PrefsUnwritableTest& t) {
+  sqlite3_exec(t.other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(t.other);
+  t.other = nullptr;
+}
+
+const char* kNoMount = "cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN); the injected full disk covers the logic";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsUnwritableTest,
+    ::testing::Values(
+        UnwritableCase{"FullDisk",
+                       [](PrefsUnwritableTest& t, const std::string&) -> std::string {
+                         if (!t.mounted) return kNoMount;
+                         return t.tmpfs.Fill() ? "" : "the tmpfs did not fill up";
+                       },
+                       [](PrefsUnwritableTest& t) { t.tmpfs.Unfill(); }, "cannot be saved to"},
+        UnwritableCase{"InjectedFullDisk",
+                       [](PrefsUnwritableTest&, const std::string&) -> std::string {
+                         FullDiskVfs::Install();
+                         FullDiskVfs::full = true;
+                         return "";
+                       },
+                       [](PrefsUnwritableTest&) { FullDiskVfs::full = false; }, "cannot be saved to"},
+        UnwritableCase{"ReadOnlyFolder",
+                       [](PrefsUnwritableTest& t, const std::string& dir) -> std::string {
+                         if (t.mounted) return t.tmpfs.SetReadOnly(true) ? "" : "cannot remount the tmpfs read-only";
+                         if (geteuid() == 0) return kNoMount;
+                         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+                         fs::permissions(dir + "/prefs.db", fs::perms::owner_read);
+                         return "";
+                       },
+                       [](PrefsUnwritableTest& t) {
+                         if (t.mounted) {
+                           t.tmpfs.SetReadOnly(false);
+                         } else {
+                           fs::permissions(t.StoreDir(), fs::perms::owner_all);
+                           fs::permissions(t.StoreFile(), fs::perms::owner_read | fs::perms::owner_write);
+                         }
+                       },
+                       "cannot be saved to"},
+        UnwritableCase{"WriteLockHeldElsewhere",
+                       [](PrefsUnwritableTest& t, const std::string&) { return HoldLock(t, "BEGIN IMMEDIATE"); },
+                       ReleaseLock, "in use by another process"},
+        UnwritableCase{"ExclusiveLockHeldElsewhere",
+                       [](PrefsUnwritableTest& t, const std::string&) { return HoldLock(t, "BEGIN EXCLUSIVE"); },
+                       ReleaseLock, "in use by another process"},
+        // Its name taken by a folder; a folder without write permission does
+        // the same to anyone but root.
+        UnwritableCase{"JournalCannotBeMade",
+                       [](PrefsUnwritableTest& t, const std::string&) -> std::string {
+                         fs::create_directory(t.StoreFile() + "-journal");
+                         return "";
+                       },
+                       [](PrefsUnwritableTest& t) { fs::remove(t.StoreFile() + "-journal"); }, "cannot be saved to"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The disk filling up in the middle of play: the values stay in memory, the
+// trouble is said once, and the next commit after it saves everything.
+TEST_F(PrefsTest, AWriteThatFailsMidRunIsKeptAndSavedAtTheNextCommit) {
+  FullDiskVfs::Install();
+  ASSERT_TRUE(Prefs::Open(Dir()));
+  Prefs::SetInt("wallet", 260);
+  FullDiskVfs::full = true;
+  EXPECT_FALSE(Prefs::SetInt("wallet", 300));
+  EXPECT_FALSE(Prefs::SetInt("current_level", 5));
+  EXPECT_EQ(Prefs::GetInt("wallet", 0), 300);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("not being saved"), std::string::npos) << lines[0];
+  EXPECT_TRUE(Prefs::CurrentStatus().notSaving);
+  EXPECT_FALSE(Prefs::IsPersistent());
+  FullDiskVfs::full = false;
+  EXPECT_TRUE(Prefs::DeleteKey("wallet"));
+  EXPECT_FALSE(Prefs::CurrentStatus().notSaving);
+  EXPECT_EQ(lines.size(), 2u);
+  Prefs::Close();
+  FullDiskVfs::Uninstall();
+  ASSERT_TRUE(Prefs::Open(Dir()));
+  EXPECT_FALSE(Prefs::HasKey("wallet"));
+  EXPECT_EQ(Prefs::GetInt("current_level", 1), 5);
+  EXPECT_TRUE(AsideFiles(Dir()).empty());
 }
 
 TEST_F(PrefsTest, ATransactionSavesItsWritesTogether) {
@@ -409,15 +626,17 @@ TEST_F(PrefsTest, AWriteThatChangesNothingCommitsNothing) {
   EXPECT_FALSE(Prefs::SetString("wallet", "12"));
   EXPECT_FALSE(Prefs::SetString("picked", "Laser"));
   EXPECT_FALSE(Prefs::SetInt("empty", 0));
-  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines.size(), 1u);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  EXPECT_EQ(Prefs::GetInt("wallet"), 12);
-  EXPECT_EQ(Prefs::GetString("picked"), "Lasers");
+  EXPECT_EQ(Prefs::GetString("wallet"), "12");
+  EXPECT_EQ(Prefs::GetString("picked"), "Laser");
   // Emptying an empty store is no change either.
   EXPECT_TRUE(Prefs::DeleteAll());
   EXPECT_TRUE(Prefs::DeleteAll());
   EXPECT_FALSE(Prefs::HasKey("wallet"));
+  Reopen();
+  EXPECT_FALSE(Prefs::HasKey("picked"));
 }
 
 TEST_F(PrefsTest, DeleteAllIsPersisted) {

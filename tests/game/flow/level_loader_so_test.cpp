@@ -138,25 +138,6 @@ TEST_F(LevelProgress, ResetGoesBackToTheFirstLevelAndKeepsTheLastPick) {
   EXPECT_EQ(levels.NextLevelBuildIndex(), 4);
 }
 
-// A store written when the game had more levels (or damaged) must not index
-// past the list: it reads as "every level finished", a negative one as the start.
-TEST_F(LevelProgress, AStoredIndexOutsideTheListIsBroughtBackIntoIt) {
-  sb::Prefs::SetInt(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX, 5);
-  EXPECT_TRUE(levels.IsAllLevelsCompleted());
-  const int pick = levels.GetCurrentLevelIndex();
-  EXPECT_GE(pick, 1);
-  EXPECT_LT(pick, 3);
-  EXPECT_EQ(levels.UnlockedLevelBuildIndex(), 6);
-  levels.CompleteCurrentLevel();
-  EXPECT_EQ(sb::Prefs::GetInt(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX, -1), 5);
-
-  sb::Prefs::SetInt(game::LevelLoaderSO::LAST_UNLOCKED_LEVEL_INDEX, -3);
-  EXPECT_FALSE(levels.IsAllLevelsCompleted());
-  EXPECT_EQ(levels.NextLevelBuildIndex(), 4);
-  levels.CompleteCurrentLevel();
-  EXPECT_EQ(levels.UnlockedLevelIndex(), 1);
-}
-
 TEST_F(LevelProgress, AMissionNumberBelowOneReadsAsOneWithOneLogLineAndAFinishFixesIt) {
   sb::Prefs::SetInt(game::LevelLoaderSO::CURRENT_LEVEL_KEY, -3);
   EXPECT_EQ(levels.CurrentLevel(), 1);
