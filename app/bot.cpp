@@ -15,6 +15,11 @@
 #include "game/economy/abbility_card_presenter.h"
 #include "game/economy/wallet_so.h"
 #include "game/flow/game_events_holder.h"
+#include "game/economy/abbility_upgrade_presenter.h"
+#include "game/economy/daily_reward_presenter.h"
+#include "game/enemies/boss_slam.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
 #include "game/menu/abbility_picker.h"
 #include "game/menu/page_swiper.h"
 #include "game/menu/player_menu_abbility_presenter.h"
@@ -71,6 +76,7 @@ void Bot::ResetForScene() {
   _gesture = Gesture{};
   _menuWaitUntil = 0;
   _leavingMenu = false;
+  _dailyReported = false;
   _touched = false;
   _held = false;
   _buttonShownAt = -1;
@@ -133,6 +139,11 @@ bool ScreenCentre(sb::Component& c, sb::Vec2& out) {
 
 bool Locked(game::AbbilityInfo& info) { return !info.IsUnlocked(); }
 
+// The upgrade part of a card, on the card's object.
+game::AbbilityUpgradePresenter* UpgradeOf(game::AbbilityCardPresenter& card) {
+  return card.GetComponent<game::AbbilityUpgradePresenter>();
+}
+
 // Whether the hero can take this ability into a run: a template still
 // standing in for an ability whose code has not landed is refused by the
 // level's switcher, and a run without an ability never ends.
@@ -159,6 +170,20 @@ bool Bot::ContinueGesture(sb::Input& input) {
 
 bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
   sb::Input& input = world.GetInput();
+  // The day's reward, once it shows: one line, as the purchases have.
+  if (!_dailyReported) {
+    auto* daily = world.ActiveScene().FindObjectOfType<game::DailyRewardPresenter>();
+    if (daily && daily->Showing()) {
+      _dailyReported = true;
+      auto* wallet = sb::Assets::Load<game::WalletSO>("data/wallet.json");
+      nlohmann::ordered_json line = {{"menu", "daily"},
+                                     {"coins", daily->LastClaim().coins},
+                                     {"streak", daily->LastClaim().streak},
+                                     {"balance", wallet ? wallet->Balance() : -1}};
+      std::printf("%s\n", line.dump().c_str());
+      std::fflush(stdout);
+    }
+  }
   if (ContinueGesture(input)) return true;
   if (_leavingMenu) return true;
   game::PageSwiper* swiper = picker.Swiper();
@@ -176,11 +201,26 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
     const int cost = (info->CardsToUnlock() - info->LoadUnlockedCardsAmount()) * info->Price();
     if (cost < cheapest) cheapest = cost, buySlot = static_cast<int>(i);
   }
+  const bool anyLocked = buySlot >= 0;
   if (buySlot >= 0 && !cards[buySlot]->CanBuy()) buySlot = -1;
+
+  // Once every ability is unlocked: the cheapest upgrade level the balance covers.
+  int upgradeSlot = -1;
+  if (!anyLocked) {
+    auto* wallet = sb::Assets::Load<game::WalletSO>("data/wallet.json");
+    int lowest = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < cards.size(); ++i) {
+      game::AbbilityInfo* info = cards[i] ? cards[i]->CurrentAbbility() : nullptr;
+      if (!info || !Playable(*info) || !UpgradeOf(*cards[i])) continue;
+      const int price = info->NextUpgradePrice();
+      if (price >= 0 && price < lowest) lowest = price, upgradeSlot = static_cast<int>(i);
+    }
+    if (!wallet || wallet->Balance() < lowest) upgradeSlot = -1;
+  }
 
   // Otherwise the unlocked ability played least, before the one picked now.
   int playSlot = -1;
-  if (buySlot < 0) {
+  if (buySlot < 0 && upgradeSlot < 0) {
     auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
     game::AbbilityInfo* picked = catalogue ? catalogue->PickedAbbility() : nullptr;
     int fewest = picked && Playable(*picked) ? _runsWith[picked->Name()] : std::numeric_limits<int>::max();
@@ -191,7 +231,7 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
     }
   }
 
-  const int slot = buySlot >= 0 ? buySlot : playSlot;
+  const int slot = buySlot >= 0 ? buySlot : upgradeSlot >= 0 ? upgradeSlot : playSlot;
   if (slot >= 0 && swiper->CurrentPage() != slot + 1) {
     // One page per swipe: 0.6 of a page width across the strip, finger to
     // the left to go forward.
@@ -234,6 +274,32 @@ bool Bot::DriveMenu(sb::World& world, game::AbbilityPicker& picker) {
     std::fflush(stdout);
     return true;
   }
+  if (upgradeSlot >= 0) {
+    game::AbbilityUpgradePresenter& upgrade = *UpgradeOf(*cards[upgradeSlot]);
+    game::CustomButton* button = upgrade.UpgradeButton();
+    sb::Vec2 at;
+    if (!button || !button->Enabled() || !ScreenCentre(*button, at)) {
+      _menuWaitUntil = SceneSeconds() + 0.5;
+      return true;
+    }
+    game::AbbilityInfo& info = *cards[upgradeSlot]->CurrentAbbility();
+    auto* wallet = sb::Assets::Load<game::WalletSO>("data/wallet.json");
+    const int price = info.NextUpgradePrice();
+    if (_held) input.InjectPointerUp();
+    input.InjectPointerDown(at);
+    _held = true;
+    _gesture = Gesture{at, at, 0, 0};
+    // Bought on the release, next frame, like a card.
+    nlohmann::ordered_json line = {
+        {"menu", "upgrade"},
+        {"ability", info.Name()},
+        {"price", price},
+        {"upgrades", std::to_string(info.UpgradeLevel() + 1) + "/" + std::to_string(info.MaxUpgradeLevel())},
+        {"balance", wallet ? wallet->Balance() - price : -1}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+    return true;
+  }
   auto* catalogue = sb::Assets::Load<game::AbbilitiesCollectionSO>("data/abbilities.json");
   const bool wasTapping = _tapping;
   if (TapButtonLabelled(world, "PLAY") && wasTapping) {
@@ -256,14 +322,50 @@ void Bot::DriveLevel(sb::World& world) {
   if (!hero || !hero->DamageReciever() || hero->DamageReciever()->Health() <= 0) return Stand(input);
   if (!_guideLooked) {
     _guide.Reset(world.ActiveScene().FindObjectOfType<game::PathGuide>());
+    _slams.clear();
+    for (game::BossSlam* slam : world.ActiveScene().FindObjectsOfType<game::BossSlam>()) _slams.emplace_back(slam);
     _guideLooked = true;
   }
+  // A ring filling under the hero: out of it first, whatever the arrow says.
+  sb::Vec3 away;
+  if (EscapeFromRing(world, hero->GetTransform().Position(), away))
+    return WalkToward(input, hero->GetTransform().Position(), away);
   // The player goes where the arrow on the floor leads (the fight ahead,
   // the lit elevator, the finish) and stands still wherever it shows
   // nothing, so the ability can work.
   const game::PathGuide* guide = _guide.Get();
   if (guide && guide->Shows()) return WalkToward(input, hero->GetTransform().Position(), guide->GoalPosition());
   Stand(input);
+}
+
+bool Bot::EscapeFromRing(sb::World& world, sb::Vec3 hero, sb::Vec3& out) {
+  for (const sb::Ref<game::BossSlam>& ref : _slams) {
+    const game::BossSlam* slam = ref.Get();
+    if (!slam || !slam->IsTelegraphing()) continue;
+    const sb::Vec3 centre = slam->RingCentre();
+    sb::Vec2 off(hero.x - centre.x, hero.z - centre.z);
+    if (glm::length(off) >= slam->Radius() + kRingClearance) continue;
+    // Sideways to the boss first (the fight stays in reach), then away from
+    // it; a way that leaves the floor is no way out.
+    const sb::Vec3 boss = slam->GetTransform().Position();
+    sb::Vec2 toBoss(boss.x - hero.x, boss.z - hero.z);
+    if (glm::length(toBoss) < 1e-3f) toBoss = sb::Vec2(0, 1);
+    toBoss = glm::normalize(toBoss);
+    const sb::Vec2 ways[] = {{-toBoss.y, toBoss.x}, {toBoss.y, -toBoss.x}, -toBoss, toBoss};
+    const float reach = slam->Radius() + kRingClearance + 1.5f;
+    const int ground = sb::Layers::NameToLayer("Ground");
+    auto& physics = world.ActiveScene().GetSystem<sb::PhysicsWorld>();
+    for (const sb::Vec2& w : ways) {
+      const sb::Vec3 spot = centre + sb::Vec3(w.x, 0, w.y) * reach;
+      if (ground >= 0 && !physics.Raycast(spot + sb::Vec3(0, 2, 0), sb::Vec3(0, -1, 0), 4.0f, sb::LayerMask::Of(ground)))
+        continue;
+      out = spot;
+      return true;
+    }
+    out = centre + sb::Vec3(ways[0].x, 0, ways[0].y) * reach;
+    return true;
+  }
+  return false;
 }
 
 void Bot::StartRun(sb::Input& input) {

@@ -4,6 +4,8 @@
 // (game/world/path_guide.h) to the fight ahead, the lit elevator or the
 // finish, and answers with a first touch, drags to walk the way it points
 // and a lifted finger wherever it shows nothing, to let the ability work.
+// While a boss's ring fills under the hero it first steps out of it:
+// sideways to the boss, else away from it, to a spot that has floor.
 //
 // In the main menu it plays as a player saving up: it swipes to the locked
 // card that is cheapest to complete and buys cards of it while the balance
@@ -11,15 +13,22 @@
 // long session plays every ability in turn; an entry whose template carries
 // no ability yet is bought but never played) and taps PLAY. Each purchase
 // prints one JSON line: {"menu":"buy","ability":...,"price":...,"cards":"n/m","balance":...}.
+// Once every ability is unlocked it spends on upgrades instead: it swipes to
+// the playable ability whose next level is cheapest and buys levels while the
+// balance covers one, printing {"menu":"upgrade","ability":...,"price":...,
+// "upgrades":"n/10","balance":...} for each. A daily reward the menu shows
+// prints {"menu":"daily","coins":...,"streak":...,"balance":...}.
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 
 namespace game {
 class AbbilityPicker;
+class BossSlam;
 class PathGuide;
 }  // namespace game
 
@@ -51,6 +60,9 @@ class Bot {
   void ResetForScene();
 
   void WalkToward(sb::Input& input, sb::Vec3 from, sb::Vec3 to);
+  // While a boss's ring fills under the hero: a spot on the floor out of it.
+  bool EscapeFromRing(sb::World& world, sb::Vec3 hero, sb::Vec3& out);
+  static constexpr float kRingClearance = 0.6f;  // metres beyond the ring's edge
   void Stand(sb::Input& input);
 
   // Seconds of unscaled time since this scene started.
@@ -64,6 +76,7 @@ class Bot {
   // The level's guidance, looked up once a scene: a scene search every step
   // cost a tenth of a headless run.
   sb::Ref<game::PathGuide> _guide;
+  std::vector<sb::Ref<game::BossSlam>> _slams;  // the level's bosses' slams, looked up with the guide
   bool _guideLooked = false;
   bool _continueAfterResult = false;
   const void* _scene = nullptr;     // the hub of the level being played
@@ -78,6 +91,7 @@ class Bot {
     int frame = -1;  // -1: none running
   };
   Gesture _gesture;
+  bool _dailyReported = false;  // the menu's daily reward line, once a menu visit
   double _menuWaitUntil = 0;  // scene seconds
   bool _leavingMenu = false;  // PLAY was tapped; the level is loading
   std::map<std::string, int> _runsWith;

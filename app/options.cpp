@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "game/economy/daily_reward_so.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -18,6 +20,7 @@ Plays Skybrawl in a window, or without one with --headless.
   --ability NAME       pick this ability for the run, in any letter case:
                        %ABILITIES%
   --seed S             seed the random generator (a whole number >= 0)
+  --date YYYY-MM-DD    the day the daily reward counts as today, instead of the clock's
   --data-dir DIR       keep saved data in DIR instead of $XDG_DATA_HOME/skybrawl
   --reset-progress     forget all saved data before starting
   --bot                let the autopilot play through the same input as a person
@@ -141,6 +144,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.seed = static_cast<unsigned>(n);
+    } else if (a == "--date") {
+      if (!value(v)) return false;
+      o.date = game::DailyRewardSO::ParseDate(v);
+      if (!o.date) {
+        error = "--date expects a day as YYYY-MM-DD (1970 or later), got '" + v + "'";
+        return false;
+      }
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
     } else if (a == "--content-dir") {

@@ -18,6 +18,7 @@ struct Options {
   int level = -1;              // build index to start in; -1: the main menu (0)
   std::string ability;         // ability name to pick for the run
   std::optional<unsigned> seed;
+  std::optional<int> date;     // --date: the day (since 1970-01-01) the daily reward counts
   std::string dataDir;
   std::string contentDir;
   std::string bakeNavDir;      // write every navigation bake of the session into this folder

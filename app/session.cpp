@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include "game/economy/daily_reward_so.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -690,6 +692,7 @@ int RunSession(const Options& opt) {
   }
   const uint32_t seed = opt.seed ? *opt.seed : static_cast<uint32_t>(std::time(nullptr));
   sb::Random::InitState(seed);
+  game::DailyRewardSO::SetToday(opt.date);
   ApplyScreenFlags(opt.screen);
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;

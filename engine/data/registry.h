@@ -50,6 +50,11 @@ struct FieldInfo {
   // file is read, overrides included.
   std::function<bool(const void* instance)> isSet;
   bool required = false;
+  // Plain numbers (integers and floating point, not bools or enums) can be
+  // read and written in code by name, for data that names a stat to change
+  // (an upgrade raising an ability's damage). Null for other fields.
+  std::function<double(const void* instance)> getNumber;
+  std::function<void(void* instance, double value)> setNumber;
 };
 
 struct MethodInfo {

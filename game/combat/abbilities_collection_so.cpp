@@ -51,6 +51,16 @@ void AbbilitiesCollectionSO::Reflect(sb::TypeBuilder<AbbilitiesCollectionSO>& t)
       if (a.MinOpenAmount() > a.MaxOpenAmount())
         return ctx.FailMessage("'_minOpenAmount' (" + std::to_string(a.MinOpenAmount()) + ") is above '_maxOpenAmount' (" +
                                std::to_string(a.MaxOpenAmount()) + ")");
+      if (a.MaxUpgradeLevel() > AbbilityInfo::kMaxUpgradeLevels)
+        return ctx.FailMessage("'_upgradePrices' lists " + std::to_string(a.MaxUpgradeLevel()) + " levels; at most " +
+                               std::to_string(AbbilityInfo::kMaxUpgradeLevels));
+      for (size_t k = 0; k < a.UpgradePrices().size(); ++k) {
+        const int price = a.UpgradePrices()[k];
+        if (price < 0) return ctx.FailMessage("'_upgradePrices[" + std::to_string(k) + "]' must not be negative");
+        if (k > 0 && price < a.UpgradePrices()[k - 1])
+          return ctx.FailMessage("'_upgradePrices[" + std::to_string(k) + "]' (" + std::to_string(price) +
+                                 ") is below the level before it (" + std::to_string(a.UpgradePrices()[k - 1]) + ")");
+      }
     }
     return true;
   });

@@ -9,6 +9,7 @@
 #include "engine/services/log.h"
 #include "game/combat/abbilities_collection_so.h"
 #include "game/combat/abbility.h"
+#include "game/combat/abbility_upgrade.h"
 #include "game/player/player_controller.h"
 
 namespace game {
@@ -66,6 +67,8 @@ void AbbilitiesSwitcher::SwitchAbbility(AbbilityInfo* newAbbility) {
   if (_currentAbbility) sb::Destroy(&_currentAbbility->GetGameObject());
   if (_abbilitiesCollection) _abbilitiesCollection->SetPickedAbbility(newAbbility);
   _currentAbbility.Reset(abbility);
+  // The levels the player bought, on this instance only (the template stays as designed).
+  if (auto* upgrade = instance->GetComponent<AbbilityUpgrade>()) upgrade->Apply(newAbbility->UpgradeLevel());
   abbility->FindPosition();
   _player->SetAbbility(abbility);
 }

@@ -48,6 +48,20 @@ void AbbilityInfo::OnPurchased() {
   SaveUnlockedCardsAmount(owned < _cardsToUnlock ? owned + 1 : _cardsToUnlock);
 }
 
+int AbbilityInfo::UpgradeLevel() const {
+  return sb::Prefs::Read(sb::Prefs::IntKey{UpgradeKey(), 0, MaxUpgradeLevel(), 0});
+}
+
+void AbbilityInfo::SaveUpgradeLevel(int level) {
+  if (level < 0 || level > MaxUpgradeLevel()) return;
+  sb::Prefs::SetInt(UpgradeKey(), level);
+}
+
+int AbbilityInfo::NextUpgradePrice() const {
+  const int level = UpgradeLevel();
+  return level < MaxUpgradeLevel() ? _upgradePrices[static_cast<size_t>(level)] : -1;
+}
+
 void AbbilityInfo::Reflect(sb::TypeBuilder<AbbilityInfo>& t) {
   t.Field("_abbilityPrefab", &AbbilityInfo::_abbilityPrefab)
       .Field("_unlockedIcon", &AbbilityInfo::_unlockedIcon)
@@ -56,7 +70,8 @@ void AbbilityInfo::Reflect(sb::TypeBuilder<AbbilityInfo>& t) {
       .Field("_minOpenAmount", &AbbilityInfo::_minOpenAmount)
       .Field("_maxOpenAmount", &AbbilityInfo::_maxOpenAmount)
       .Field("_cardPrice", &AbbilityInfo::_cardPrice)
-      .Field("_name", &AbbilityInfo::_name);
+      .Field("_name", &AbbilityInfo::_name)
+      .Field("_upgradePrices", &AbbilityInfo::_upgradePrices);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 // except SaveUnlockedCardsAmount, which stores any non-negative value it is given.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/data/assets.h"
@@ -24,6 +25,9 @@ namespace game {
 class AbbilityInfo : public ICostable {
  public:
   static constexpr const char* KEY_SUFFIX = "_unlocked_cards_amount_key";
+  // The bought upgrade level of an unlocked ability: name + this suffix.
+  static constexpr const char* UPGRADE_LEVEL_KEY_SUFFIX = "_upgrade_level_key";
+  static constexpr int kMaxUpgradeLevels = 10;
 
   AbbilityInfo() = default;
   AbbilityInfo(sb::Prefab* abbilityPrefab, sb::Sprite* unlockedIcon, sb::Sprite* lockedIcon, int cardsToUnlock,
@@ -62,6 +66,21 @@ class AbbilityInfo : public ICostable {
   void OnPurchased() override;
   void OnPurchaseFailed() override {}
 
+  // Upgrades. _upgradePrices holds the price of each level in turn (at
+  // most kMaxUpgradeLevels, none falling below the one before); level 0 is
+  // the template as designed. The level is saved under UpgradeKey(), absent
+  // reading as 0 and a stored value outside 0..MaxUpgradeLevel as its default.
+  std::string UpgradeKey() const { return _name + UPGRADE_LEVEL_KEY_SUFFIX; }
+  int MaxUpgradeLevel() const { return static_cast<int>(_upgradePrices.size()); }
+  const std::vector<int>& UpgradePrices() const { return _upgradePrices; }
+  void SetUpgradePrices(std::vector<int> prices) { _upgradePrices = std::move(prices); }
+  int UpgradeLevel() const;
+  // Ignores a level outside 0..MaxUpgradeLevel.
+  void SaveUpgradeLevel(int level);
+  bool IsFullyUpgraded() const { return UpgradeLevel() >= MaxUpgradeLevel(); }
+  // The price of the next level, or -1 once every level is bought.
+  int NextUpgradePrice() const;
+
   static void Reflect(sb::TypeBuilder<AbbilityInfo>& t);
 
  private:
@@ -74,6 +93,7 @@ class AbbilityInfo : public ICostable {
   int _cardPrice = 0;
   std::string _name;
   int _unlockedCardsAmount = 0;
+  std::vector<int> _upgradePrices;
 };
 
 }  // namespace game

@@ -27,6 +27,8 @@ class DamageReciever : public sb::Component {
   // Writes the health directly: no events, no death.
   void SetHealth(int value) { health = value; }
   virtual int MaxHealth() const { return maxHealth; }
+  // Writes the full health (a harder loop's enemies), without events.
+  void SetMaxHealth(int value) { maxHealth = value; }
 
   // Applies one hit. Ignored once health is 0 or less, or without an attacker.
   virtual void TakeDamage(Attacker* attacker);

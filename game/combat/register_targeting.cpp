@@ -8,6 +8,7 @@
 #include "game/combat/abbilities_switcher.h"
 #include "game/combat/abbility_info.h"
 #include "game/combat/abbility_target_detector.h"
+#include "game/combat/abbility_upgrade.h"
 #include "game/combat/damaged_push_effect.h"
 #include "game/combat/item_abbility_target.h"
 #include "game/combat/item_death_effect.h"
@@ -21,6 +22,10 @@ void RegisterTargetingTypes(sb::TypeRegistry& registry) {
   if (registry.Find<AbbilitiesCollectionSO>()) return;
   RegisterCombatTypes(registry);
   registry.Add<AbbilityInfo>("AbbilityInfo");
+  registry.RegisterEnum<AbbilityStat>(
+      {{"Damage", AbbilityStat::Damage}, {"Reach", AbbilityStat::Reach}, {"Cooldown", AbbilityStat::Cooldown}});
+  registry.Add<AbbilityUpgradeStat>("AbbilityUpgradeStat");
+  registry.Add<AbbilityUpgrade>("AbbilityUpgrade");
   registry.Add<AbbilitiesCollectionSO>("AbbilitiesCollectionSO");
   registry.Add<AbbilitiesSwitcher>("AbbilitiesSwitcher");
   registry.Add<AbbilityTargetFinder>("AbbilityTargetFinder");

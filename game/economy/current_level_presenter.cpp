@@ -12,7 +12,10 @@ void CurrentLevelPresenter::Reflect(sb::TypeBuilder<CurrentLevelPresenter>& t) {
 
 void CurrentLevelPresenter::Print() {
   if (!_textField || !_levelLoader) return;
-  _textField->SetText("MISSION " + std::to_string(_levelLoader->CurrentLevel()));
+  std::string text = "MISSION " + std::to_string(_levelLoader->CurrentLevel());
+  // Past the last level the missions go round again, harder each time.
+  if (const int loop = _levelLoader->Loop(); loop > 1) text += " - LOOP " + std::to_string(loop);
+  _textField->SetText(text);
 }
 
 }  // namespace game

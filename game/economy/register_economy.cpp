@@ -2,6 +2,8 @@
 
 #include "game/economy/balance_presenter.h"
 #include "game/economy/current_level_presenter.h"
+#include "game/economy/daily_reward_presenter.h"
+#include "game/economy/daily_reward_so.h"
 #include "game/economy/rewards_assigner.h"
 #include "game/economy/wallet_developer_keys.h"
 #include "game/economy/wallet_so.h"
@@ -15,6 +17,8 @@ void RegisterEconomyTypes(sb::TypeRegistry& registry) {
   registry.Add<RewardsAssigner>("RewardsAssigner");
   registry.Add<BalancePresenter>("BalancePresenter");
   registry.Add<CurrentLevelPresenter>("CurrentLevelPresenter");
+  registry.Add<DailyRewardSO, sb::Asset>("DailyRewardSO");
+  registry.Add<DailyRewardPresenter>("DailyRewardPresenter");
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/nav/nav_agent.h"
 
 #include "game/combat/abbility_target.h"
+#include "game/combat/attacker.h"
+#include "game/enemies/boss_slam.h"
 #include "game/enemies/disarmer.h"
 #include "game/enemies/enemy_abbility_target.h"
 #include "game/enemies/enemy_animations_controller.h"
@@ -26,6 +28,7 @@ void RegisterEnemyTypes(sb::TypeRegistry& registry) {
   registry.Add<EnemyAttacker>("EnemyAttacker").OnePerObject();
   registry.Add<PunchEnemyAttacker, EnemyAttacker>("PunchEnemyAttacker");
   registry.Add<PunchEffect>("PunchEffect");
+  registry.Add<BossSlam, Attacker>("BossSlam");
   registry.Add<Disarmer>("Disarmer");
   registry.Add<EnemyAbbilityTarget, AbbilityTarget>("EnemyAbbilityTarget");
 }

@@ -1,6 +1,7 @@
 #include "game/flow/level_loader_so.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -25,8 +26,14 @@ int ReadOrStore(const char* key, int lo, int hi, int defaultValue) {
 }  // namespace
 
 void LevelLoaderSO::Reflect(sb::TypeBuilder<LevelLoaderSO>& t) {
-  t.Field("_scenes", &LevelLoaderSO::_scenes).Method("ResetProgress", &LevelLoaderSO::ResetProgress);
+  t.Field("_scenes", &LevelLoaderSO::_scenes)
+      .Field("_loopFactor", &LevelLoaderSO::_loopFactor)
+      .Method("ResetProgress", &LevelLoaderSO::ResetProgress);
   t.Check([](LevelLoaderSO& l, sb::ReadContext& ctx) {
+    if (!(l._loopFactor >= 1 && l._loopFactor <= 10)) {
+      ctx.SetField("_loopFactor");
+      return ctx.FailMessage("must be between 1 and 10 (how much harder each loop's enemies are)");
+    }
     ctx.SetField("_scenes");
     if (l._scenes.empty()) return ctx.FailMessage("lists no level scene");
     for (size_t i = 0; i < l._scenes.size(); ++i) {
@@ -40,6 +47,19 @@ void LevelLoaderSO::Reflect(sb::TypeBuilder<LevelLoaderSO>& t) {
     }
     return true;
   });
+}
+
+int LevelLoaderSO::Loop() const {
+  if (!IsAllLevelsCompleted() || SceneCount() == 0) return 1;
+  // Missions 1 to N are the first loop, N + 1 to 2N the second, and so on;
+  // past the last level there is never a loop below the second.
+  return std::max(2, (CurrentLevel() - 1) / SceneCount() + 1);
+}
+
+double LevelLoaderSO::LoopScale() const { return LoopScaleOf(Loop()); }
+
+double LevelLoaderSO::LoopScaleOf(int loop) const {
+  return std::min(std::pow(static_cast<double>(_loopFactor), std::max(loop, 1) - 1), kMaxLoopScale);
 }
 
 int LevelLoaderSO::CurrentLevel() const { return ReadOrStore(CURRENT_LEVEL_KEY, 1, INT_MAX, 1); }

@@ -38,6 +38,17 @@ class LevelLoaderSO : public sb::Asset {
   void SetLastPlayedSceneIndex(int value);
 
   bool IsAllLevelsCompleted() const;
+  // Loops: the first pass through the levels is loop 1; once every level is
+  // finished, missions go on in loops of SceneCount() (missions N + 1 to 2N
+  // are loop 2). Each loop's enemies have _loopFactor times the health and
+  // damage of the loop before: LoopScale() is _loopFactor^(Loop() - 1),
+  // never above kMaxLoopScale.
+  static constexpr double kMaxLoopScale = 1000.0;
+  int Loop() const;
+  double LoopScale() const;
+  double LoopScaleOf(int loop) const;
+  float LoopFactor() const { return _loopFactor; }
+  void SetLoopFactor(float factor) { _loopFactor = factor; }
   // Position in _scenes of the level to play now; -1 when _scenes is empty.
   // In random mode this draws (seeding the global Random with CurrentLevel)
   // and stores the pick, so each call is a new pick.
@@ -65,6 +76,7 @@ class LevelLoaderSO : public sb::Asset {
   void ReportNoScenes() const;
 
   std::vector<int> _scenes;  // build indices of the level scenes, in playing order
+  float _loopFactor = 1.25f;
 };
 
 }  // namespace game

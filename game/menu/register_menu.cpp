@@ -2,6 +2,7 @@
 
 #include "game/economy/abbilities_info_loader.h"
 #include "game/economy/abbility_card_presenter.h"
+#include "game/economy/abbility_upgrade_presenter.h"
 #include "game/economy/abbility_card_view.h"
 #include "game/menu/abbility_picker.h"
 #include "game/menu/background_move.h"
@@ -26,6 +27,7 @@ void RegisterMenuTypes(sb::TypeRegistry& registry) {
   registry.Add<UIFloatTextPresenter>("UIFloatTextPresenter");
   registry.Add<AbbilityCardView>("AbbilityCardView");
   registry.Add<AbbilityCardPresenter>("AbbilityCardPresenter");
+  registry.Add<AbbilityUpgradePresenter>("AbbilityUpgradePresenter");
   registry.Add<AbbilitiesInfoLoader>("AbbilitiesInfoLoader");
   registry.Add<PageSwiper>("PageSwiper");
   registry.Add<PageSwiper3D, PageSwiper>("PageSwiper3D");

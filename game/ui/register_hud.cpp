@@ -1,6 +1,7 @@
 #include "game/ui/register_hud.h"
 
 #include "game/ui/billboard.h"
+#include "game/ui/boss_health_bar.h"
 #include "game/ui/enemy_marker.h"
 #include "game/ui/enemy_markers_creator.h"
 #include "game/ui/health_presenter.h"
@@ -20,6 +21,7 @@ void RegisterHudTypes(sb::TypeRegistry& registry) {
   registry.Add<HealthPresenterWorldSpace>("HealthPresenterWorldSpace");
   registry.Add<HealthPresenter, HealthPresenterWorldSpace>("HealthPresenter");
   registry.Add<Billboard>("Billboard");
+  registry.Add<BossHealthBar>("BossHealthBar");
   registry.Add<EnemyMarker>("EnemyMarker");
   registry.Add<EnemyMarkersCreator>("EnemyMarkersCreator");
   registry.Add<PaletteRole>("PaletteRole");

@@ -14,7 +14,7 @@ echo "$out"
 cat "$data/ok/analytics.jsonl"
 python3 - "$out" "$data/ok/analytics.jsonl" "$data/ok.log" "$wall" <<'PY'
 import json, re, sys
-runs = [json.loads(l) for l in sys.argv[1].splitlines() if l.strip()]
+runs = [r for r in (json.loads(l) for l in sys.argv[1].splitlines() if l.strip()) if "level" in r]
 events = [json.loads(l) for l in open(sys.argv[2])]
 log = open(sys.argv[3]).read().splitlines()
 wall = int(sys.argv[4])

@@ -3,7 +3,7 @@
 # the menu's play button and going back through the menu after each result
 # screen: levels come in order; the saved keys follow (mission number,
 # unlocked index, wallet = the money of every run less the cards the bot
-# bought in the menu). Then, with every level marked finished, two more
+# bought in the menu, plus the day's reward the first menu paid). Then, with every level marked finished, two more
 # missions are random picks: the first is never the first level, the second
 # never the scene of the first.
 set -euo pipefail
@@ -26,7 +26,8 @@ print(keys)
 assert keys["current_level"] == 5, keys
 assert keys["last_unlocked_level_index"] == 4, keys
 assert keys.get("last_played_scene_index", 0) == 0, keys
-assert keys["wallet"] == sum(r["money"] for r in runs) - spent, keys
+daily = sum(l["coins"] for l in lines if l.get("menu") == "daily")  # the day's reward, at the first menu
+assert keys["wallet"] == sum(r["money"] for r in runs) - spent + daily, keys
 assert keys["old_wallet"] == keys["wallet"] - runs[3]["money"], keys
 PY
 

@@ -77,7 +77,7 @@ def region(img, x0, y0, x1, y1):
     return [px(img, x, y) for y in range(y0, y1) for x in range(x0, x1)]
 menu, swiped, toggled, level = (load(n) for n in ("menu", "swiped", "toggled", "level"))
 button = (300, 735)  # the centred card's buy button
-r, g, b = px(menu, *button); assert b < 190 and g < 130, ("the picked lasers card has no buy button", (r, g, b))
+r, g, b = px(menu, *button); assert g > 140 and b < 150, ("the picked lasers card shows its green upgrade button, no blue buy button", (r, g, b))
 r, g, b = px(swiped, *button); assert b > 180 and r < 120 and g > 100, ("the swiped-to card shows its blue buy button", (r, g, b))
 icon = (460, 25, 515, 80)
 changed = sum(1 for a, c in zip(region(swiped, *icon), region(toggled, *icon)) if sum(abs(u - v) for u, v in zip(a, c)) > 90)

@@ -2,7 +2,9 @@
 // TypeBuilder<T>: the fluent registration of one type's fields and methods.
 // Included by registry.h; not a header to include on its own.
 
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <type_traits>
 
 #include "engine/data/codecs.h"
@@ -90,6 +92,20 @@ class TypeBuilder {
     field.read = [member](void* inst, const Json& j, ReadContext& ctx) {
       return FieldCodec<F>::Read(j, static_cast<T*>(inst)->*member, ctx);
     };
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+      field.getNumber = [member](const void* inst) { return static_cast<double>(static_cast<const T*>(inst)->*member); };
+      field.setNumber = [member](void* inst, double value) {
+        if constexpr (std::is_integral_v<F>) {
+          // Rounded to the nearest whole number, held within the field's type.
+          const double lo = static_cast<double>(std::numeric_limits<F>::lowest());
+          const double hi = static_cast<double>(std::numeric_limits<F>::max());
+          value = std::round(value);
+          static_cast<T*>(inst)->*member = static_cast<F>(value < lo ? lo : value > hi ? hi : value);
+        } else {
+          static_cast<T*>(inst)->*member = static_cast<F>(value);
+        }
+      };
+    }
     if constexpr (detail::FieldPresence<F>::kCanBeEmpty) {
       field.isSet = [member](const void* inst) {
         return detail::FieldPresence<F>::IsSet(static_cast<const T*>(inst)->*member);

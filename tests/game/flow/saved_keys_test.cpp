@@ -5,6 +5,7 @@
 #include "game/combat/abbilities_collection_so.h"
 #include "game/combat/abbility_info.h"
 #include "game/economy/balance_presenter.h"
+#include "game/economy/daily_reward_so.h"
 #include "game/economy/wallet_so.h"
 #include "game/flow/level_loader_so.h"
 #include "game/ui/sound_controller.h"
@@ -22,6 +23,9 @@ TEST(SavedKeys, KeepTheSpellingSavesCarry) {
       {game::LevelLoaderSO::LAST_PLAYED_SCENE_INDEX, "last_played_scene_index"},
       {game::AbbilitiesCollectionSO::PICKED_ABBILITY_INDEX_KEY, "picked_abbility_index"},
       {game::AbbilityInfo::KEY_SUFFIX, "_unlocked_cards_amount_key"},
+      {game::AbbilityInfo::UPGRADE_LEVEL_KEY_SUFFIX, "_upgrade_level_key"},
+      {game::DailyRewardSO::DAILY_LAST_DAY_KEY, "daily_last_day"},
+      {game::DailyRewardSO::DAILY_STREAK_KEY, "daily_streak"},
       {game::WalletSO::WALLET_KEY, "wallet"},
       {game::WalletSO::OLD_WALLET_KEY, "old_wallet"},
       {game::BalancePresenter::LAST_PRINTED_AMOUNT_KEY, "last_printed_balance"},

@@ -1,5 +1,7 @@
 #include "game/menu/menu_fixture.h"
 
+#include "game/economy/daily_reward_so.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/data/assets.h"
@@ -37,6 +39,9 @@ void MenuFixture::TearDown() {
 }
 
 void MenuFixture::Open() {
+  // Today's reward already paid, in whichever store the test opened: the
+  // balances the tests set are the ones the menu shows.
+  sb::Prefs::SetInt(DailyRewardSO::DAILY_LAST_DAY_KEY, DailyRewardSO::Today());
   sb::Scene& scene = world.NewScene("menu", 0);
   std::string error;
   ASSERT_TRUE(sb::ContentLoader::BuildSceneFile("scenes/menu.json", scene, error)) << error;
