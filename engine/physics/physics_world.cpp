@@ -416,36 +416,119 @@ struct StepBroadphase : btDbvtBroadphase {
   size_t flatSize[2] = {0, 0};
   bool flatMade[2] = {false, false};
 
+  static uint32_t BitOf(int layer) { return layer >= 0 && layer < Layers::kCount ? 1u << layer : 0u; }
   static uint32_t LayerBit(const btBroadphaseProxy* p) {
-    const int layer = LayerOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-    return layer >= 0 && layer < Layers::kCount ? 1u << layer : 0u;
+    return BitOf(LayerOf(static_cast<const btCollisionObject*>(p->m_clientObject)));
   }
-  uint32_t Flatten(const btDbvtNode* n, FlatNode* out, uint32_t& next) {
+  template <class Bits>
+  static uint32_t Flatten(const btDbvtNode* n, FlatNode* out, uint32_t& next, Bits& bits) {
     FlatNode& f = out[next++];
     f.volume = n->volume;
     uint32_t layers;
     if (n->isinternal()) {
       f.proxy = nullptr;
-      layers = Flatten(n->childs[1], out, next);
-      layers |= Flatten(n->childs[0], out, next);
+      layers = Flatten(n->childs[1], out, next, bits);
+      layers |= Flatten(n->childs[0], out, next, bits);
     } else {
       f.proxy = static_cast<const btDbvtProxy*>(n->data);
-      layers = LayerBit(f.proxy);
+      layers = bits(f.proxy);
     }
     f.layers = layers;
     f.end = next;
     return layers;
   }
-  void Flatten(int set) {
+  template <class Bits>
+  void Flatten(int set, std::vector<FlatNode>& out, size_t& used, Bits bits) {
     const btDbvt& tree = m_sets[set];
     // A tree of n leaves has 2n - 1 nodes.
     const size_t size = tree.m_root ? 2 * static_cast<size_t>(tree.m_leaves) - 1 : 0;
-    if (flat[set].size() < size) flat[set].resize(size);
+    if (out.size() < size) out.resize(size);
     uint32_t next = 0;
-    if (tree.m_root) Flatten(tree.m_root, flat[set].data(), next);
-    flatSize[set] = next;
+    if (tree.m_root) Flatten(tree.m_root, out.data(), next, bits);
+    used = next;
+  }
+  void Flatten(int set) {
+    Flatten(set, flat[set], flatSize[set], LayerBit);
     flatMade[set] = true;
   }
+
+  // Rays come between the steps, and most of a crowd's leaves stand for
+  // colliders that a ray's layers cannot hit: a sniper's sight crossing an
+  // arena of enemies asked each of them in turn. The trees are laid out for
+  // rays as for the step's walks, every node with the layers of the
+  // colliders below it that could answer (a body's the layers of its solid
+  // colliders), and laid out again whenever a tree changed (treeChanges) or
+  // what its leaves stand for may have (the key the world passes).
+  uint64_t treeChanges[2] = {0, 0};  // the moving tree's and the resting one's
+  void BothTreesChanged() {
+    ++treeChanges[0];
+    ++treeChanges[1];
+  }
+  std::vector<FlatNode> rayFlat[2];
+  size_t rayFlatSize[2] = {0, 0};
+  uint64_t rayFlatTrees[2] = {~0ull, ~0ull};
+  uint32_t rayFlatKey[2] = {0, 0};
+  // The tree and key that the last ray finding a layout stale walked the
+  // tree itself for: a layout costs as much as several walks, so it is made
+  // for the second ray of the same trees (a crowd's sights), never for one
+  // ray between changes (the hero's beam each frame).
+  uint64_t rayWalkedTrees[2] = {~0ull, ~0ull};
+  uint32_t rayWalkedKey[2] = {0, 0};
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
+  struct RayTester : btDbvt::ICollide {
+    btBroadphaseRayCallback* callback = nullptr;
+    void Process(const btDbvtNode* leaf) override { callback->process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+  };
+
+  static uint32_t AnswerBits(const btDbvtProxy* p) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kColliderObject)
+      return BitOf(static_cast<const Collider*>(o->getUserPointer())->GetGameObject().Layer());
+    if (o->getUserIndex() != kBodyObject) return 0;
+    uint32_t bits = 0;
+    for (const Collider* c : static_cast<const Rigidbody*>(o->getUserPointer())->SolidColliders())
+      bits |= BitOf(c->GetGameObject().Layer());
+    return bits;
+  }
+  // Bullet's ray walk of the broadphase (btDbvtBroadphase::rayTest: the
+  // moving tree, then the resting one, each depth first, second child
+  // first), the same test at every node, over a tree's layout jumping over
+  // the subtrees the ray misses or that hold no collider of the mask's
+  // layers; the proxies it reaches come in Bullet's order either way.
+  void RayTest(const btVector3& from, btBroadphaseRayCallback& callback, LayerMask mask, uint32_t layersKey) {
+    for (int set = 0; set < 2; ++set) {
+      if (rayFlatTrees[set] != treeChanges[set] || rayFlatKey[set] != layersKey) {
+        if (rayWalkedTrees[set] != treeChanges[set] || rayWalkedKey[set] != layersKey) {
+          rayWalkedTrees[set] = treeChanges[set];
+          rayWalkedKey[set] = layersKey;
+          RayTester tester;
+          tester.callback = &callback;
+          const btVector3 zero(0, 0, 0);
+          m_sets[set].rayTestInternal(m_sets[set].m_root, from, from, callback.m_rayDirectionInverse, callback.m_signs,
+                                      callback.m_lambda_max, zero, zero, rayStack, tester);
+          continue;
+        }
+        Flatten(set, rayFlat[set], rayFlatSize[set], AnswerBits);
+        rayFlatTrees[set] = treeChanges[set];
+        rayFlatKey[set] = layersKey;
+      }
+      const FlatNode* nodes = rayFlat[set].data();
+      const size_t count = rayFlatSize[set];
+      for (size_t i = 0; i < count;) {
+        const FlatNode& n = nodes[i];
+        const btVector3 bounds[2] = {n.volume.Mins(), n.volume.Maxs()};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (!(n.layers & mask.bits) || !btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds,
+                                                   tmin, lambdaMin, callback.m_lambda_max)) {
+          i = n.end;
+          continue;
+        }
+        if (n.proxy) callback.process(n.proxy);
+        ++i;
+      }
+    }
+  }
+
   // The leaf's walk against one tree, as Bullet's collideTTpersistentStack
   // of the tree's root and the leaf.
   void WalkLayers(int set, btDbvtProxy* proxy) {
@@ -469,6 +552,7 @@ struct StepBroadphase : btDbvtBroadphase {
   btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
                                  int mask, btDispatcher* dispatcher) override {
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(lo, hi, shapeType, user, group, mask, dispatcher);
+    ++treeChanges[0];  // a new proxy starts in the moving tree
     changed.push_back(proxy);
     return proxy;
   }
@@ -476,6 +560,7 @@ struct StepBroadphase : btDbvtBroadphase {
     changed.erase(std::remove(changed.begin(), changed.end(), proxy), changed.end());
     SetLoud(proxy, false);
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+    BothTreesChanged();
   }
   // Far out of the way, each stowed proxy at a point of its own (see Stow).
   static constexpr float kStowedAt = 1e7f;
@@ -510,6 +595,7 @@ struct StepBroadphase : btDbvtBroadphase {
       if (proxy->m_aabbMin.y() < kStowedAt) {
         const btVector3 at = NextStowPoint();
         btDbvtBroadphase::setAabb(p, at, at, dispatcher);
+        BothTreesChanged();
       }
       return;
     }
@@ -520,7 +606,12 @@ struct StepBroadphase : btDbvtBroadphase {
     btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
     gDbvtMargin = bulletMargin;
     const btDbvtVolume& after = proxy->leaf->volume;
-    if (wasAtRest || before.Mins() != after.Mins() || before.Maxs() != after.Maxs()) changed.push_back(p);
+    if (wasAtRest || before.Mins() != after.Mins() || before.Maxs() != after.Maxs()) {
+      changed.push_back(p);
+      // The leaf moved within the moving tree, or into it from the resting one.
+      if (wasAtRest) BothTreesChanged();
+      else ++treeChanges[0];
+    }
   }
   void Recheck(btBroadphaseProxy* proxy) { changed.push_back(proxy); }
 
@@ -539,6 +630,7 @@ struct StepBroadphase : btDbvtBroadphase {
   };
 
   void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+    BothTreesChanged();  // Bullet's upkeep reshapes the trees and moves proxies between them
     std::sort(changed.begin(), changed.end(),
               [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m_uniqueId < b->m_uniqueId; });
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
@@ -1858,7 +1950,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   cb.mask = mask;
   cb.triggers = PhysicsSettings::Resolve(triggers);
   NearRayCallback ray(from, to, cb);
-  _impl->broadphase.rayTest(from, to, ray);
+  _impl->broadphase.RayTest(from, ray, mask, _impl->LayersKey());
   if (!cb.collider) return false;
   hit.collider = cb.collider;
   hit.distance = cb.m_closestHitFraction * length;

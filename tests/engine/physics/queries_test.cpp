@@ -146,6 +146,37 @@ TEST_F(QueriesTest, AQueryOfSomeLayersLeavesTheOthersMovesToALaterQueryThatStill
   EXPECT_EQ(Names(found), std::vector<std::string>{"B"}) << "the step brought everything up to date";
 }
 
+TEST_F(QueriesTest, ARaySeesLayersAndCollidersChangeWhereNothingMoves) {
+  constexpr int kA = 8, kB = 9;
+  // A crowd on another layer between the ray and its targets, so that rays
+  // of one layer have subtrees to pass over.
+  for (int i = 0; i < 40; ++i)
+    Box("Crowd", Vec3(static_cast<float>(i % 8) - 4, 0, 2 + static_cast<float>(i / 8)), Vec3(0.4f)).SetLayer(kB);
+  GameObject& wall = Box("Wall", Vec3(10, 0, 12));
+  wall.SetLayer(kA);
+  GameObject& rig = scene.CreateObject("Rig");
+  rig.GetTransform().SetPosition(Vec3(0, 0, 12));
+  rig.AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Box("RigB", Vec3(0, 0, 12), Vec3(1), &rig.GetTransform()).SetLayer(kB);
+  Steps(1);
+  auto first = [&](Vec3 from, int layer) {
+    RaycastHit hit;
+    return Physics().Raycast(from, Vec3(0, 0, 1), hit, 30, LayerMask::Of(layer)) ? hit.collider->GetGameObject().Name()
+                                                                                  : std::string("nothing");
+  };
+  EXPECT_EQ(first(Vec3(10, 0, 0), kA), "Wall");
+  EXPECT_EQ(first(Vec3(0, 0, 8), kA), "nothing") << "the rig's only collider is on the other layer";
+  EXPECT_EQ(first(Vec3(0, 0, 0), kB), "Crowd");
+  wall.SetLayer(kB);
+  EXPECT_EQ(first(Vec3(10, 0, 0), kA), "nothing") << "the wall left the layer";
+  EXPECT_EQ(first(Vec3(10, 0, 0), kB), "Wall");
+  Box("RigA", Vec3(0, 0, 11), Vec3(1), &rig.GetTransform()).SetLayer(kA);
+  EXPECT_EQ(first(Vec3(0, 0, 8), kA), "RigA") << "a collider of the layer joined the body";
+  Steps(1);
+  EXPECT_EQ(first(Vec3(0, 0, 8), kA), "RigA");
+  EXPECT_EQ(first(Vec3(0, 0, 8), kB), "RigB");
+}
+
 TEST_F(QueriesTest, BoxCastAllFindsCollidersOverlappingAtItsStartAndAlongTheSweep) {
   Box("Inside", Vec3(0.3f, 0, 0.2f), Vec3(0.5f));
   Box("Ahead", Vec3(0, 0, 4));
