@@ -3,7 +3,6 @@
 #include "game/economy/daily_reward_so.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,10 +124,15 @@ const char* ResultText(game::RunResult result, bool left) {
 }
 
 // Seconds as a person wrote them: 0.5 is "0.5", 120 is "120".
+// The shortest text that reads back as the same number (the browser build's
+// C++ library has no floating-point to_chars).
 std::string SecondsText(double seconds) {
   char text[32];
-  auto r = std::to_chars(text, text + sizeof text, seconds);
-  return std::string(text, r.ptr);
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, seconds);
+    if (std::strtod(text, nullptr) == seconds) break;
+  }
+  return text;
 }
 
 // One line a run. A session nobody plays (no --bot, no --stand-still) says
