@@ -204,8 +204,13 @@ def run_checks(site, expected):
         page.wait_for("typeof Module === 'object' && Module.skybrawlFrames >= 10", 60, "the menu after a reload")
         check(saved_wallet(page) == wallet, f"a reload keeps the wallet ({wallet})")
 
-        # A link that asks to forget the progress asks the player first.
-        for accept, expect in ((False, (wallet,)), (True, (None, 0))):
+        # A link that asks to forget the progress asks the player first. A
+        # store forgotten starts afresh, and its menu pays the first day of
+        # the daily reward.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "data",
+                               "daily_reward.json")) as f:
+            first_day = json.load(f)["fields"]["_rewards"][0]
+        for accept, expect in ((False, (wallet,)), (True, (None, 0, first_day))):
             page.call("Page.navigate", url=base + "?reset-progress&seed=3")
             answer_dialog(page, accept)
             page.wait_for("typeof Module === 'object' && Module.skybrawlFrames >= 10", 60, "the menu")
