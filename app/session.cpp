@@ -45,6 +45,9 @@
 
 #ifdef SKYBRAWL_HAS_RENDER
 #include "engine/render/app_window.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/render/browser_page.h"
+#endif
 #endif
 
 namespace app {
@@ -719,7 +722,20 @@ int RunSession(const Options& opt) {
   sb::Random::InitState(seed);
   // One day for the whole session (and its replay): the clock's at start, or --date.
   game::DailyRewardSO::SetToday(opt.date ? opt.date : std::optional<int>(game::DailyRewardSO::Today()));
+#ifdef __EMSCRIPTEN__
+  // The page's size and insets from the start, so the first scene fits its
+  // screens into the safe area the page will show (they are fitted once,
+  // as they are made).
+  ScreenFlags page = opt.screen;
+  if (page.safeArea == sb::Insets{} && sb::browser::PageWidth() > 0 && sb::browser::PageHeight() > 0) {
+    page.width = sb::browser::PageWidth();
+    page.height = sb::browser::PageHeight();
+    page.safeArea = sb::browser::SafeArea();
+  }
+  ApplyScreenFlags(page);
+#else
   ApplyScreenFlags(opt.screen);
+#endif
   if (!opt.bakeNavDir.empty()) sb::NavSurface::SetBakeOutput(opt.bakeNavDir);
   sb::World world;
   sb::InstallSceneBuilder(world);

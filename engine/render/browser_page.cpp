@@ -9,6 +9,12 @@
 EM_JS(int, sb_safe_area_inset, (int side), {
   return Module.skybrawlSafeArea ? Module.skybrawlSafeArea(side) : 0;
 });
+EM_JS(int, sb_page_size, (int axis), {
+  const canvas = Module.canvas;
+  const css = axis ? (canvas && canvas.clientHeight) || window.innerHeight
+                   : (canvas && canvas.clientWidth) || window.innerWidth;
+  return Math.round(css * (window.devicePixelRatio || 1));
+});
 EM_JS(void, sb_vibrate, (int ms), {
   // Browsers refuse (and complain) until the player has touched the page.
   const touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
@@ -32,6 +38,9 @@ Insets SafeArea() {
   in.bottom = sb_safe_area_inset(3);
   return in;
 }
+
+int PageWidth() { return sb_page_size(0); }
+int PageHeight() { return sb_page_size(1); }
 
 void Vibrate(int milliseconds) { sb_vibrate(milliseconds); }
 

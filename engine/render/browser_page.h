@@ -9,6 +9,10 @@ namespace sb::browser {
 // The CSS safe-area insets (env(safe-area-inset-*): a notch, rounded
 // corners, the home indicator) in drawable pixels.
 Insets SafeArea();
+// The page's size in drawable pixels (the canvas's CSS size at the device
+// pixel ratio), known before the window is made.
+int PageWidth();
+int PageHeight();
 // A pulse on the phone's vibration motor, where the browser offers one.
 void Vibrate(int milliseconds);
 // Hands the frame loop to the browser (emscripten_set_main_loop) and never
