@@ -42,20 +42,24 @@ std::string Place(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The position of the quote that closes the string opened at `open` (past
+// its escapes), or the end of the text.
+size_t EndOfString(std::string_view text, size_t open) {
+  for (size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') ++i;
+    else if (text[i] == '"') return i;
+  }
+  return text.size();
+}
+
 // The parser itself nests without bound, and so does everything that walks
 // its result; the depth is checked on the text before either runs.
 bool CheckDepth(std::string_view text, std::string& error, std::string_view label) {
   int depth = 0;
-  bool inString = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
-    }
     if (c == '"') {
-      inString = true;
+      i = EndOfString(text, i);
     } else if (c == '[' || c == '{') {
       if (++depth > ContentLimits::kMaxDepth) {
         error = std::string(label) + ": nests deeper than " + std::to_string(ContentLimits::kMaxDepth) +
@@ -261,16 +265,10 @@ class PlainJsonReader {
 // gives no place) is written: the first number token spelled as it says,
 // outside strings.
 std::string PlaceOfNumber(std::string_view text, std::string_view token) {
-  bool inString = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
-    }
     if (c == '"') {
-      inString = true;
+      i = EndOfString(text, i);
       continue;
     }
     if (c != '-' && (c < '0' || c > '9')) continue;
