@@ -14,6 +14,7 @@
 #include "game/feel/celebration.h"
 #include "game/feel/coin_flight.h"
 #include "game/ui/player_settings.h"
+#include "game/feel/feel_fixture.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/references_holder.h"
 #include "game/world/level_fixture.h"
@@ -35,18 +36,7 @@ constexpr const char* kFinish = R"({"type": "Scene", "objects": [
      {"name": "Arch", "transform": {"scale": [2, 1, 1]}}]}
 ]})";
 
-struct Celebrations : ::testing::Test {
-  void SetUp() override {
-    sb::Prefs::OpenInMemory();
-    game::PlayerSettings::SetReduceMotion(false);
-    sb::Time::SetTimeScale(1);
-  }
-  void TearDown() override {
-    sb::Time::SetTimeScale(1);
-    game::PlayerSettings::SetReduceMotion(false);
-    sb::Prefs::Close();
-  }
-  void ReduceMotion() { game::PlayerSettings::SetReduceMotion(true); }
+struct Celebrations : FeelTest {
   sb::Scene& Finish() {
     sb::Scene& scene = world.NewScene("finish");
     std::string error;

@@ -14,24 +14,14 @@
 #include "game/feel/damage_feedback.h"
 #include "game/feel/hit_feel.h"
 #include "game/ui/player_settings.h"
+#include "game/feel/feel_fixture.h"
 #include "game/flow/time_scaler.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct Feel : ::testing::Test {
-  void SetUp() override {
-    sb::Prefs::OpenInMemory();
-    game::PlayerSettings::SetReduceMotion(false);
-    sb::Time::SetTimeScale(1);
-  }
-  void TearDown() override {
-    sb::Time::SetTimeScale(1);
-    game::PlayerSettings::SetReduceMotion(false);
-    sb::Prefs::Close();
-  }
-  void ReduceMotion(bool on) { game::PlayerSettings::SetReduceMotion(on); }
+struct Feel : FeelTest {
   // A character of two drawn parts, its receiver and its feedback.
   game::DamageReciever* Character(const char* name, int health) {
     sb::GameObject& go = world.ActiveScene().CreateObject(name);
